@@ -1,0 +1,154 @@
+#pragma once
+// The game window frmPelmora: the program's only window, its two timers and its event pump.
+//
+// Everything happens on one thread. Handlers run only inside DoEvents (and OnLoad inside the
+// first hWnd()), one at a time, never interrupted by another.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/GameState.h"
+#include "platform/Clock.h"
+#include "platform/DirectDraw.h"
+
+struct SDL_Window;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace pelmora {
+
+// The window's look and font.
+inline constexpr std::string_view kWindowCaption = "Mistrane";
+inline constexpr int kCursorSize = 32;                                 // pixels, fully transparent
+inline constexpr std::string_view kFontPattern = "Times New Roman:bold";  // fontconfig pattern
+inline constexpr std::string_view kFallbackFontPattern = "serif:bold";
+inline constexpr int kFontPoints = 36;
+inline constexpr int kFontDpi = 96;
+
+// The timers' intervals at load, milliseconds.
+inline constexpr int kGibierIntervalMs = 10000;
+inline constexpr int kViseurIntervalMs = 300;
+
+// The mouse buttons and the key the window reports.
+inline constexpr int kMouseLeft = 1;
+inline constexpr int kMouseRight = 2;
+inline constexpr int kKeyEscape = 27;
+// Shift state of OnMouseDown: a sum of these.
+inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
+
+// The handlers a window delivers its events to. Each does nothing until overridden.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  virtual void OnLoad() {}
+  virtual void OnUnload() {}                 // closing the window or a quit request
+  virtual void OnKeyPress(int /*charCode*/) {}  // ASCII code of the key; Escape = 27
+  // x, y: 1024 x 768 game coordinates, clamped into 0..1023, 0..767.
+  virtual void OnMouseMove(int /*x*/, int /*y*/) {}
+  // button: kMouseLeft or kMouseRight; shift: kShiftMask | kCtrlMask | kAltMask held.
+  virtual void OnMouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {}
+  virtual void OnGibierTick() {}
+  virtual void OnViseurTick() {}
+};
+
+// A periodic timer on the platform's clock. Its ticks are delivered by the window's DoEvents.
+class Timer {
+ public:
+  Timer(Clock& clock, int loadIntervalMs) : clock_(clock), loadIntervalMs_(loadIntervalMs) {}
+
+  // The interval in milliseconds; 0 while stopped.
+  int Interval() const { return intervalMs_; }
+  // A new interval counts from now. 0 (or less) stops the timer and reads back as 0.
+  void SetInterval(int ms);
+
+  // Platform-internal. Start(): begins at the load interval, counting from now.
+  // TakeTick(): true if a tick is due now; the next one is one interval after the one due,
+  // or one interval from now if the timer fell behind by more (a late timer ticks once).
+  void Start() { SetInterval(loadIntervalMs_); }
+  bool TakeTick();
+
+ private:
+  Clock& clock_;
+  int loadIntervalMs_;
+  int intervalMs_ = 0;
+  std::uint64_t dueMs_ = 0;
+};
+
+namespace dd {
+class Screen;
+}
+
+class GameWindow {
+ public:
+  // Nothing happens until the first hWnd(). Clock and events must outlive the window.
+  GameWindow(Clock& clock, WindowEvents& events);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // The window's handle. The first use loads the window: a hidden, borderless window that is
+  // not in the task bar, captioned "Mistrane", with a blank icon, a fully transparent 32 x 32
+  // pointer and its font (Times New Roman 36 pt bold through fontconfig, else the nearest bold
+  // serif); then both timers start at their load intervals and OnLoad runs.
+  // nullptr if loading failed (no display, no font): LoadError() says why, and OnLoad never runs.
+  WindowHandle hWnd();
+  bool Loaded() const { return window_ != nullptr; }
+  const std::string& LoadError() const { return loadError_; }
+
+  // Shows the loaded window and raises it.
+  void Show();
+
+  // The event pump: every pending input and window event first, in arrival order (mouse
+  // motion -> OnMouseMove, left/right press -> OnMouseDown, a key -> OnKeyPress, close or
+  // quit -> OnUnload; focus gained/lost -> pointer kept in / released; a lost device is
+  // noted for the next present), then the due ticks: tmrGibier, then tmrViseur, each at
+  // most once. Returns at once, and dispatches nothing more, after EndProgram().
+  // Allocates nothing.
+  void DoEvents();
+
+  // The colour of a pixel of the window as last presented (the primary surface), 8 bits a
+  // channel, red in the low byte; black before the first present; kInvalidColour outside.
+  Colour ReadPixel(int x, int y) const;
+
+  // The window's font (valid once loaded).
+  dd::Font& font() { return *font_; }
+
+  // Ends the program's life in the window: no further event or tick is dispatched, from the
+  // rest of the current DoEvents on. The caller then returns from Main.
+  void EndProgram() { ended_ = true; }
+  bool Ended() const { return ended_; }
+
+  Timer tmrGibier;
+  Timer tmrViseur;
+
+  // Platform-internal.
+  SDL_Window* sdlWindow() const { return window_; }
+  dd::Screen& screen() { return *screen_; }
+
+ private:
+  bool Load();
+  void Dispatch(const SDL_Event& event);
+  void DispatchTicks();
+
+  Clock& clock_;
+  WindowEvents& events_;
+  bool loadTried_ = false;
+  bool videoInit_ = false;
+  bool ttfInit_ = false;
+  bool ended_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Cursor* cursor_ = nullptr;
+  std::unique_ptr<dd::Font> font_;
+  std::unique_ptr<dd::Screen> screen_;
+  std::string loadError_;
+};
+
+// The window's client rectangle, (0, 0, width, height), and a client point turned into screen
+// coordinates. Once the display is taken the window covers the 1024 x 768 emulated screen at
+// (0, 0), so both are the identity there. false for a window that is not loaded.
+bool GetClientRect(WindowHandle window, dd::Rect& rect);
+bool ClientToScreen(WindowHandle window, Point& point);
+
+}  // namespace pelmora
