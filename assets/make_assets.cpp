@@ -1,0 +1,429 @@
+// Builds the game's data folder from the sources beside this file:
+//   - rasterises each picture's SVG into an uncompressed 24-bit BMP of the same name,
+//     transparent areas pure white, every colour inside a shape clear of white in RGB565,
+//     and hard edges (a pixel is either wholly shape or wholly white);
+//   - cuts the rifle's three edge variants out of the one rifle drawing;
+//   - synthesises the shot sound into a 16-bit PCM WAV;
+//   - optionally writes a contact sheet (PNG) of every picture, for review.
+// The output depends only on the sources: running it twice gives the same bytes.
+//
+// Usage: make_assets <svg folder> <data folder> [contact sheet.png]
+// Exit status 0 on success; on any failure one line on stderr and status 1.
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/GameState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+// 0xRRGGBB per pixel, rows top to bottom; 0xFFFFFF is transparent.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+
+  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+constexpr std::uint32_t kTransparent = 0xFFFFFF;
+
+// The pictures drawn from an SVG of the same base name, in the order the game loads them
+// (the rifle's edge variants come between "Fusil" and "Viseur" and are cut, not drawn).
+constexpr std::string_view kDrawn[] = {
+    "Fond",    "Fusil",    "Viseur",   "Impact",   "Cartouche", "Titre",   "Aigle",
+    "Castor",  "Cerf",     "Ecureuil", "Lapin",    "Loup",      "Marmotte", "Perdrix",
+    "Renard",  "Canard",
+};
+
+// The rifle near the right and bottom edges: the top-left part of the one rifle drawing
+// (0 keeps the full extent), so the muzzle stays where the crosshair and the shot expect it.
+struct RifleCrop {
+  std::string_view name;
+  int width;   // pixels, 0 = the rifle's own width
+  int height;  // pixels, 0 = the rifle's own height
+};
+constexpr RifleCrop kRifleCrops[] = {
+    {"Fusil Droite", 154, 0},
+    {"Fusil Bas", 0, 82},
+    {"Fusil Droite Bas", 154, 82},
+};
+
+// All nineteen pictures in the game's load order, for the contact sheet.
+constexpr std::string_view kLoadOrder[] = {
+    "Fond",  "Fusil",  "Fusil Droite", "Fusil Bas", "Fusil Droite Bas", "Viseur",   "Impact",
+    "Cartouche", "Titre", "Aigle",    "Castor",    "Cerf",             "Ecureuil", "Lapin",
+    "Loup",  "Marmotte", "Perdrix",   "Renard",    "Canard",
+};
+
+// The species' pictures, indexed like kAnimalPlaces (element 0 unused).
+constexpr std::string_view kAnimals[] = {
+    "",     "Aigle",    "Castor",  "Cerf",   "Ecureuil", "Lapin",
+    "Loup", "Marmotte", "Perdrix", "Renard", "Canard",
+};
+static_assert(std::size(kAnimals) == pelmora::kAnimalPlaces.size());
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+// True when RGB565 reduction turns the colour into white, i.e. into the transparent colour.
+constexpr bool TurnsWhiteAt16Bits(int r, int g, int b) { return r >= 248 && g >= 252 && b >= 248; }
+
+// An opaque pixel of a cairo ARGB32 surface (premultiplied) as 0xRRGGBB, or kTransparent when
+// less than half covered. Colours that 16-bit reduction would turn white are pulled just
+// below that threshold, so no body pixel ever becomes transparent.
+std::uint32_t HardEdgePixel(std::uint32_t argb) {
+  constexpr std::uint32_t kHalfCovered = 128;
+  const std::uint32_t a = argb >> 24;
+  if (a < kHalfCovered) return kTransparent;
+  auto channel = [&](int shift) {
+    const std::uint32_t premultiplied = (argb >> shift) & 0xFF;
+    return static_cast<int>(std::min<std::uint32_t>(255, (premultiplied * 255 + a / 2) / a));
+  };
+  int r = channel(16), g = channel(8), b = channel(0);
+  if (TurnsWhiteAt16Bits(r, g, b)) g = 247;
+  return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+}
+
+struct GObjectDeleter {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+Image Rasterise(const fs::path& svg) {
+  GError* error = nullptr;
+  std::unique_ptr<RsvgHandle, GObjectDeleter> handle(rsvg_handle_new_from_file(svg.c_str(), &error));
+  if (!handle) {
+    std::string message = error ? error->message : "unreadable";
+    if (error) g_error_free(error);
+    Fail(svg.string() + ": " + message);
+  }
+  double w = 0, h = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &w, &h) || w < 1 || h < 1 ||
+      w != std::floor(w) || h != std::floor(h)) {
+    Fail(svg.string() + ": needs a whole-pixel width and height");
+  }
+  Image image{static_cast<int>(w), static_cast<int>(h), {}};
+
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+  cairo_t* cr = cairo_create(surface);
+  const RsvgRectangle viewport{0, 0, w, h};
+  const bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &error);
+  cairo_destroy(cr);
+  if (!drawn) {
+    std::string message = error ? error->message : "cannot be drawn";
+    if (error) g_error_free(error);
+    cairo_surface_destroy(surface);
+    Fail(svg.string() + ": " + message);
+  }
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  image.rgb.reserve(static_cast<std::size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < image.width; ++x) image.rgb.push_back(HardEdgePixel(row[x]));
+  }
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+Image Crop(const Image& from, int width, int height) {
+  if (width > from.width || height > from.height) Fail("the rifle is smaller than its edge variants");
+  Image out{width, height, {}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.rgb.push_back(from.At(x, y));
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+void PutLE(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+void WriteFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!file.flush()) Fail(path.string() + ": cannot be written");
+}
+
+// A Windows bitmap: BITMAPFILEHEADER + BITMAPINFOHEADER, 24 bits, no compression,
+// rows bottom-up in BGR order, each padded to a multiple of four bytes.
+std::vector<unsigned char> EncodeBmp(const Image& image) {
+  constexpr std::uint32_t kHeadersSize = 14 + 40;
+  constexpr std::uint32_t kPixelsPerMetre = 2835;  // 72 dpi
+  const std::uint32_t rowSize = (static_cast<std::uint32_t>(image.width) * 3 + 3) & ~3u;
+  const std::uint32_t pixelsSize = rowSize * static_cast<std::uint32_t>(image.height);
+  std::vector<unsigned char> out;
+  out.reserve(kHeadersSize + pixelsSize);
+  out.push_back('B');
+  out.push_back('M');
+  PutLE(out, kHeadersSize + pixelsSize, 4);
+  PutLE(out, 0, 4);  // reserved
+  PutLE(out, kHeadersSize, 4);
+  PutLE(out, 40, 4);  // info header size
+  PutLE(out, static_cast<std::uint32_t>(image.width), 4);
+  PutLE(out, static_cast<std::uint32_t>(image.height), 4);  // positive: bottom-up
+  PutLE(out, 1, 2);                                          // planes
+  PutLE(out, 24, 2);                                         // bits per pixel
+  PutLE(out, 0, 4);                                          // BI_RGB
+  PutLE(out, pixelsSize, 4);
+  PutLE(out, kPixelsPerMetre, 4);
+  PutLE(out, kPixelsPerMetre, 4);
+  PutLE(out, 0, 4);  // colours used
+  PutLE(out, 0, 4);  // important colours
+  for (int y = image.height - 1; y >= 0; --y) {
+    for (int x = 0; x < image.width; ++x) PutLE(out, image.At(x, y), 3);  // B, G, R
+    for (std::uint32_t pad = static_cast<std::uint32_t>(image.width) * 3; pad < rowSize; ++pad) out.push_back(0);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shot sound: a sharp crack, the body of the report and a short echoing tail.
+
+constexpr int kSampleRate = 44100;    // Hz
+constexpr double kShotLength = 0.65;  // seconds
+
+// Deterministic noise in [-1, 1): the same sequence on every run.
+class Noise {
+ public:
+  double Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<double>(state_) / 2147483648.0 - 1.0;
+  }
+
+ private:
+  std::uint32_t state_ = 0x9E3779B9u;
+};
+
+// One-pole low-pass with the given corner frequency.
+class LowPass {
+ public:
+  explicit LowPass(double cornerHz) : k_(1.0 - std::exp(-2.0 * std::numbers::pi * cornerHz / kSampleRate)) {}
+  double operator()(double in) { return out_ += k_ * (in - out_); }
+
+ private:
+  double k_;
+  double out_ = 0.0;
+};
+
+std::vector<std::int16_t> SynthesiseShot() {
+  const int count = static_cast<int>(kShotLength * kSampleRate);
+  std::vector<double> dry(static_cast<std::size_t>(count));
+  Noise noise;
+  LowPass crackBody(6000.0), boomBody(420.0), tailBody(1800.0), boomSmooth(900.0);
+  double phase = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / kSampleRate;
+    const double n = noise.Next();
+    const double attack = std::min(1.0, t / 0.0004);
+    // The crack: bright noise gone within a few milliseconds.
+    const double crack = (n - crackBody(n)) * 1.6 + crackBody(n) * 0.8;
+    const double crackEnv = attack * std::exp(-t / 0.004);
+    // The report: a falling low thump with dark noise around it.
+    const double boomHz = 45.0 + 110.0 * std::exp(-t / 0.03);
+    phase += 2.0 * std::numbers::pi * boomHz / kSampleRate;
+    const double boom = 0.9 * std::sin(phase) + 1.4 * boomBody(n);
+    const double boomEnv = attack * std::exp(-t / 0.055);
+    // The tail: the landscape answering, softer and darker.
+    const double tail = tailBody(n);
+    const double tailEnv = 0.16 * std::min(1.0, t / 0.02) * std::exp(-t / 0.16);
+    dry[static_cast<std::size_t>(i)] = crack * crackEnv + boomSmooth(boom * boomEnv) + tail * tailEnv * 3.0;
+  }
+  // Two echoes off the forest edge.
+  struct Echo {
+    double delay;  // seconds
+    double gain;
+  };
+  constexpr Echo kEchoes[] = {{0.095, 0.28}, {0.23, 0.14}};
+  std::vector<double> wet = dry;
+  for (const Echo& echo : kEchoes) {
+    const int delay = static_cast<int>(echo.delay * kSampleRate);
+    LowPass darker(2500.0);
+    for (int i = delay; i < count; ++i) wet[static_cast<std::size_t>(i)] += echo.gain * darker(dry[static_cast<std::size_t>(i - delay)]);
+  }
+  // Soft limiting, a fade over the last 60 ms so the sound ends in silence, and a peak at 90 %.
+  const int fade = static_cast<int>(0.06 * kSampleRate);
+  double peak = 0.0;
+  for (int i = 0; i < count; ++i) {
+    double& s = wet[static_cast<std::size_t>(i)];
+    s = std::tanh(1.5 * s);
+    if (i >= count - fade) s *= static_cast<double>(count - 1 - i) / fade;
+    peak = std::max(peak, std::abs(s));
+  }
+  std::vector<std::int16_t> pcm;
+  pcm.reserve(static_cast<std::size_t>(count));
+  for (double s : wet) pcm.push_back(static_cast<std::int16_t>(std::lround(s / peak * 0.9 * 32767.0)));
+  return pcm;
+}
+
+// RIFF/WAVE, one channel, 16-bit signed PCM.
+std::vector<unsigned char> EncodeWav(const std::vector<std::int16_t>& pcm) {
+  constexpr std::uint32_t kChannels = 1, kBitsPerSample = 16, kBlockAlign = kChannels * kBitsPerSample / 8;
+  const auto dataSize = static_cast<std::uint32_t>(pcm.size() * kBlockAlign);
+  std::vector<unsigned char> out;
+  auto tag = [&](std::string_view four) { out.insert(out.end(), four.begin(), four.end()); };
+  tag("RIFF");
+  PutLE(out, 36 + dataSize, 4);
+  tag("WAVE");
+  tag("fmt ");
+  PutLE(out, 16, 4);
+  PutLE(out, 1, 2);  // PCM
+  PutLE(out, kChannels, 2);
+  PutLE(out, kSampleRate, 4);
+  PutLE(out, kSampleRate * kBlockAlign, 4);
+  PutLE(out, kBlockAlign, 2);
+  PutLE(out, kBitsPerSample, 2);
+  tag("data");
+  PutLE(out, dataSize, 4);
+  for (std::int16_t s : pcm) PutLE(out, static_cast<std::uint16_t>(s), 2);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The contact sheet: the landscape with every animal at its place, as the game shows it at
+// 16 bits, and below it all nineteen pictures on a grey ground.
+
+std::uint32_t As565(std::uint32_t rgb) {
+  const std::uint32_t r = (rgb >> 19) & 0x1F, g = (rgb >> 10) & 0x3F, b = (rgb >> 3) & 0x1F;
+  return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
+// Draws the picture with white left out, as the game's colour-keyed blit does.
+void Blit(cairo_surface_t* sheet, const Image& image, int left, int top) {
+  unsigned char* data = cairo_image_surface_get_data(sheet);
+  const int stride = cairo_image_surface_get_stride(sheet);
+  const int sheetWidth = cairo_image_surface_get_width(sheet), sheetHeight = cairo_image_surface_get_height(sheet);
+  for (int y = 0; y < image.height; ++y) {
+    if (top + y < 0 || top + y >= sheetHeight) continue;
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(top + y) * stride);
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint32_t c = As565(image.At(x, y));
+      if (c != kTransparent && left + x >= 0 && left + x < sheetWidth) row[left + x] = 0xFF000000u | c;
+    }
+  }
+}
+
+void WriteContactSheet(const fs::path& path, const std::map<std::string, Image, std::less<>>& pictures) {
+  constexpr int kMargin = 16, kLabel = 18, kSheetWidth = 1024 + 2 * kMargin;
+  const Image& landscape = pictures.find("Fond")->second;
+
+  // Lay the pictures out in rows, Fond shown at its full size in the scene above.
+  struct Slot {
+    std::string_view name;
+    int x, y;
+  };
+  std::vector<Slot> slots;
+  int x = kMargin, y = kMargin + 768 + kMargin, rowHeight = 0;
+  for (std::string_view name : kLoadOrder) {
+    const Image& image = pictures.find(name)->second;
+    const int w = name == "Fond" ? 256 : image.width, h = name == "Fond" ? 192 : image.height;
+    if (x + w > kSheetWidth - kMargin) {
+      x = kMargin;
+      y += rowHeight + kLabel + kMargin;
+      rowHeight = 0;
+    }
+    slots.push_back({name, x, y});
+    x += std::max(w, 110) + kMargin;
+    rowHeight = std::max(rowHeight, h);
+  }
+  const int sheetHeight = y + rowHeight + kLabel + kMargin;
+
+  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSheetWidth, sheetHeight);
+  cairo_t* cr = cairo_create(sheet);
+  cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+  cairo_paint(cr);
+  cairo_surface_flush(sheet);
+
+  Blit(sheet, landscape, kMargin, kMargin);
+  for (std::size_t i = 1; i < std::size(kAnimals); ++i) {
+    const pelmora::Point place = pelmora::kAnimalPlaces[i];
+    Blit(sheet, pictures.find(kAnimals[i])->second, kMargin + place.x, kMargin + place.y);
+  }
+  for (const Slot& slot : slots) {
+    const Image& image = pictures.find(slot.name)->second;
+    if (slot.name == "Fond") {
+      Image small{256, 192, {}};
+      for (int sy = 0; sy < 192; ++sy)
+        for (int sx = 0; sx < 256; ++sx) small.rgb.push_back(image.At(sx * 4, sy * 4));
+      Blit(sheet, small, slot.x, slot.y);
+    } else {
+      Blit(sheet, image, slot.x, slot.y);
+    }
+  }
+  cairo_surface_mark_dirty(sheet);
+
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 12);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  for (const Slot& slot : slots) {
+    const Image& image = pictures.find(slot.name)->second;
+    const int h = slot.name == "Fond" ? 192 : image.height;
+    const std::string label = std::string(slot.name) + " " + std::to_string(image.width) + "x" + std::to_string(image.height);
+    cairo_move_to(cr, slot.x, slot.y + h + 13);
+    cairo_show_text(cr, label.c_str());
+  }
+  cairo_destroy(cr);
+  const cairo_status_t status = cairo_surface_write_to_png(sheet, path.c_str());
+  cairo_surface_destroy(sheet);
+  if (status != CAIRO_STATUS_SUCCESS) Fail(path.string() + ": " + cairo_status_to_string(status));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void MakeAssets(const fs::path& sources, const fs::path& data, const fs::path& contactSheet) {
+  std::map<std::string, Image, std::less<>> pictures;
+  for (std::string_view name : kDrawn) pictures.emplace(name, Rasterise(sources / (std::string(name) + ".svg")));
+  const Image& rifle = pictures.find("Fusil")->second;
+  for (const RifleCrop& crop : kRifleCrops) {
+    pictures.emplace(crop.name, Crop(rifle, crop.width ? crop.width : rifle.width, crop.height ? crop.height : rifle.height));
+  }
+
+  std::error_code error;
+  fs::create_directories(data, error);
+  if (error) Fail(data.string() + ": " + error.message());
+  for (const auto& [name, image] : pictures) WriteFile(data / (name + ".bmp"), EncodeBmp(image));
+  WriteFile(data / "Pelmora.wav", EncodeWav(SynthesiseShot()));
+
+  if (!contactSheet.empty()) WriteContactSheet(contactSheet, pictures);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: make_assets <svg folder> <data folder> [contact sheet.png]\n");
+    return 1;
+  }
+  try {
+    MakeAssets(argv[1], argv[2], argc == 4 ? fs::path(argv[3]) : fs::path());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_assets: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
