@@ -2,40 +2,258 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "platform/FontImpl.h"
 #include "platform/GameWindow.h"
 #include "platform/Screen.h"
 
 namespace pelmora::dd {
+namespace {
+
+Uint32 MapColour(const SDL_Surface* surface, Colour colour) {
+  return SDL_MapRGB(surface->format, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+SDL_Rect ToSdlRect(const Rect& rect) { return SDL_Rect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+
+SDL_Rect Whole(const SDL_Surface* surface) { return SDL_Rect{0, 0, surface->w, surface->h}; }
+
+// Whether `rect` is non-empty and lies wholly inside `surface`.
+bool Inside(const SDL_Rect& rect, const SDL_Surface* surface) {
+  return rect.w > 0 && rect.h > 0 && rect.x >= 0 && rect.y >= 0 && rect.x <= surface->w - rect.w &&
+         rect.y <= surface->h - rect.h;
+}
+
+// Copies src's `from` onto dst's `to` (scaled if the sizes differ), with or without the
+// source's colour key. `to` is clipped to dst.
+HRESULT Copy(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to, bool keyed) {
+  Uint32 key = 0;
+  const bool keyOff = !keyed && SDL_GetColorKey(src, &key) == 0;
+  if (keyOff) SDL_SetColorKey(src, SDL_FALSE, key);
+  const bool sameSize = from.w == to.w && from.h == to.h;
+  const int result = sameSize ? SDL_BlitSurface(src, &from, dst, &to) : SDL_BlitScaled(src, &from, dst, &to);
+  if (keyOff) SDL_SetColorKey(src, SDL_TRUE, key);
+  return result == 0 ? DD_OK : ERR_GENERIC;
+}
+
+}  // namespace
+
+// ---- DirectDrawSurface7 ----
 
 DirectDrawSurface7::DirectDrawSurface7(SDL_Surface* surface, Screen* screen) : surface_(surface), screen_(screen) {}
-DirectDrawSurface7::~DirectDrawSurface7() = default;
-int DirectDrawSurface7::Width() const { return 0; }
-int DirectDrawSurface7::Height() const { return 0; }
-HRESULT DirectDrawSurface7::BltColorFill(const Rect*, Colour) { return ERR_GENERIC; }
-HRESULT DirectDrawSurface7::BltFast(int, int, DirectDrawSurface7&, const Rect*, std::uint32_t) { return ERR_GENERIC; }
-HRESULT DirectDrawSurface7::Blt(const Rect*, DirectDrawSurface7&, const Rect*, std::uint32_t) { return ERR_GENERIC; }
-HRESULT DirectDrawSurface7::SetColorKey(std::uint32_t, const ColorKey&) { return ERR_GENERIC; }
-HRESULT DirectDrawSurface7::DrawText(int, int, std::string_view, bool) { return ERR_GENERIC; }
-HRESULT DirectDrawSurface7::Restore() { return ERR_GENERIC; }
-HRESULT DirectDrawSurface7::SetClipper(DirectDrawClipper& clipper) { clipper_ = &clipper; return DD_OK; }
-Colour DirectDrawSurface7::GetPixel(int, int) const { return kInvalidColour; }
 
-HRESULT DirectDrawClipper::SetHWnd(std::uint32_t, WindowHandle window) { window_ = window; return DD_OK; }
+DirectDrawSurface7::~DirectDrawSurface7() {
+  if (screen_ != nullptr) {
+    screen_->primaryClaimed = false;
+  } else {
+    SDL_FreeSurface(surface_);
+  }
+}
 
-DirectDraw7::DirectDraw7() = default;
-DirectDraw7::~DirectDraw7() = default;
-HRESULT DirectDraw7::SetCooperativeLevel(WindowHandle window, std::uint32_t) { window_ = window; return DD_OK; }
-HRESULT DirectDraw7::SetDisplayMode(int, int, int, int, std::uint32_t) { return ERR_GENERIC; }
-HRESULT DirectDraw7::RestoreDisplayMode() { return DD_OK; }
-HRESULT DirectDraw7::CreateSurface(const SurfaceDesc&, std::unique_ptr<DirectDrawSurface7>&) { return ERR_GENERIC; }
-HRESULT DirectDraw7::CreateSurfaceFromFile(std::string_view, SurfaceDesc&, std::unique_ptr<DirectDrawSurface7>&) { return ERR_GENERIC; }
-HRESULT DirectDraw7::CreateClipper(std::uint32_t, std::unique_ptr<DirectDrawClipper>& clipper) { clipper = std::make_unique<DirectDrawClipper>(); return DD_OK; }
-HRESULT DirectDraw7::Fail(HRESULT code, std::string reason) { lastError_ = std::move(reason); return code; }
+int DirectDrawSurface7::Width() const { return surface_->w; }
+int DirectDrawSurface7::Height() const { return surface_->h; }
 
-HRESULT DirectX7::DirectDrawCreate(std::string_view, std::unique_ptr<DirectDraw7>& directDraw) {
-  directDraw.reset(new DirectDraw7());
+HRESULT DirectDrawSurface7::BltColorFill(const Rect* rect, Colour colour) {
+  if (rect == nullptr) return SDL_FillRect(surface_, nullptr, MapColour(surface_, colour)) == 0 ? DD_OK : ERR_GENERIC;
+  const SDL_Rect area = ToSdlRect(*rect);
+  return SDL_FillRect(surface_, &area, MapColour(surface_, colour)) == 0 ? DD_OK : ERR_GENERIC;
+}
+
+HRESULT DirectDrawSurface7::BltFast(int x, int y, DirectDrawSurface7& src, const Rect* srcRect, std::uint32_t flags) {
+  const SDL_Rect from = srcRect != nullptr ? ToSdlRect(*srcRect) : Whole(src.surface_);
+  if (!Inside(from, src.surface_)) return ERR_NOTINSIDE;
+  const SDL_Rect to{x, y, from.w, from.h};
+  if (!Inside(to, surface_)) return ERR_NOTINSIDE;
+  return Copy(src.surface_, from, surface_, to, (flags & DDBLTFAST_SRCCOLORKEY) != 0);
+}
+
+HRESULT DirectDrawSurface7::Blt(const Rect* dst, DirectDrawSurface7& src, const Rect* srcRect, std::uint32_t /*flags*/) {
+  const SDL_Rect from = srcRect != nullptr ? ToSdlRect(*srcRect) : Whole(src.surface_);
+  if (!Inside(from, src.surface_)) return ERR_NOTINSIDE;
+  const SDL_Rect to = dst != nullptr ? ToSdlRect(*dst) : Whole(surface_);
+  if (to.w <= 0 || to.h <= 0) return ERR_INVALIDPARAMS;
+  if (screen_ != nullptr && screen_->Lost()) return DDERR_SURFACELOST;
+  const HRESULT copied = Copy(src.surface_, from, surface_, to, false);
+  if (Failed(copied) || screen_ == nullptr) return copied;
+  return screen_->Present();
+}
+
+HRESULT DirectDrawSurface7::SetColorKey(std::uint32_t flags, const ColorKey& key) {
+  if ((flags & DDCKEY_SRCBLT) == 0) return ERR_INVALIDPARAMS;
+  return SDL_SetColorKey(surface_, SDL_TRUE, MapColour(surface_, key.low)) == 0 ? DD_OK : ERR_GENERIC;
+}
+
+HRESULT DirectDrawSurface7::DrawText(int x, int y, std::string_view utf8, bool atCurrentPosition) {
+  if (atCurrentPosition) {
+    x = textX_;
+    y = textY_;
+  }
+  if (utf8.empty()) {
+    textX_ = x;
+    textY_ = y;
+    return DD_OK;
+  }
+  if (font_ == nullptr) return ERR_INVALIDPARAMS;
+  SDL_Surface* text = font_->impl().Get(utf8, foreColour_, fontTransparent_);
+  if (text == nullptr) return ERR_GENERIC;
+  SDL_Rect to{x, y, text->w, text->h};
+  textX_ = x + text->w;
+  textY_ = y;
+  return SDL_BlitSurface(text, nullptr, surface_, &to) == 0 ? DD_OK : ERR_GENERIC;
+}
+
+HRESULT DirectDrawSurface7::Restore() { return screen_ != nullptr ? screen_->Restore() : DD_OK; }
+
+HRESULT DirectDrawSurface7::SetClipper(DirectDrawClipper& clipper) {
+  clipper_ = &clipper;
   return DD_OK;
 }
-HRESULT DirectX7::GetWindowRect(WindowHandle, Rect& rect) { rect = {0, 0, kScreenWidth, kScreenHeight}; return DD_OK; }
+
+Colour DirectDrawSurface7::GetPixel(int x, int y) const { return ReadRgb565(surface_, x, y); }
+
+// ---- DirectDrawClipper ----
+
+HRESULT DirectDrawClipper::SetHWnd(std::uint32_t /*flags*/, WindowHandle window) {
+  if (window == nullptr) return ERR_INVALIDPARAMS;
+  window_ = window;
+  return DD_OK;
+}
+
+// ---- DirectDraw7 ----
+
+DirectDraw7::DirectDraw7() = default;
+
+DirectDraw7::~DirectDraw7() {
+  RestoreDisplayMode();
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+HRESULT DirectDraw7::Fail(HRESULT code, std::string reason) {
+  lastError_ = std::move(reason);
+  return code;
+}
+
+HRESULT DirectDraw7::SetCooperativeLevel(WindowHandle window, std::uint32_t /*flags*/) {
+  if (window == nullptr || !window->Loaded()) return Fail(ERR_INVALIDPARAMS, "the game window is not loaded");
+  window_ = window;
+  return DD_OK;
+}
+
+HRESULT DirectDraw7::SetDisplayMode(int width, int height, int bitsPerPixel, int refreshRate, std::uint32_t /*flags*/) {
+  if (window_ == nullptr) return Fail(ERR_NOCOOPERATIVELEVEL, "the display is not bound to the game window");
+  if (width != kScreenWidth || height != kScreenHeight || bitsPerPixel != kScreenBitsPerPixel || refreshRate != 0) {
+    return Fail(ERR_UNSUPPORTEDMODE, "display mode " + std::to_string(width) + " x " + std::to_string(height) + " x " +
+                                         std::to_string(bitsPerPixel) + " is not offered; only 1024 x 768 x 16");
+  }
+  std::string error;
+  const HRESULT taken = window_->screen().Take(error);
+  if (Failed(taken)) return Fail(taken, std::move(error));
+  displayTaken_ = true;
+  return DD_OK;
+}
+
+HRESULT DirectDraw7::RestoreDisplayMode() {
+  if (window_ != nullptr && window_->Loaded()) window_->screen().GiveBack();
+  displayTaken_ = false;
+  return DD_OK;
+}
+
+HRESULT DirectDraw7::CreateSurface(const SurfaceDesc& desc, std::unique_ptr<DirectDrawSurface7>& surface) {
+  if ((desc.flags & DDSD_CAPS) != 0 && (desc.caps & DDSCAPS_PRIMARYSURFACE) != 0) {
+    if (window_ == nullptr) return Fail(ERR_NOCOOPERATIVELEVEL, "the display is not bound to the game window");
+    Screen& screen = window_->screen();
+    if (!screen.Taken()) return Fail(ERR_GENERIC, "the primary surface needs the display mode set first");
+    if (screen.primaryClaimed) return Fail(ERR_GENERIC, "the primary surface exists already");
+    screen.primaryClaimed = true;
+    surface.reset(new DirectDrawSurface7(screen.primary(), &screen));
+    return DD_OK;
+  }
+  constexpr std::uint32_t kSize = DDSD_WIDTH | DDSD_HEIGHT;
+  if ((desc.flags & kSize) != kSize || desc.width <= 0 || desc.height <= 0) {
+    return Fail(ERR_INVALIDPARAMS, "an off-screen surface needs a width and a height");
+  }
+  SDL_Surface* pixels =
+      SDL_CreateRGBSurfaceWithFormat(0, desc.width, desc.height, kScreenBitsPerPixel, SDL_PIXELFORMAT_RGB565);
+  if (pixels == nullptr) return Fail(ERR_GENERIC, std::string("cannot make a surface: ") + SDL_GetError());
+  SDL_FillRect(pixels, nullptr, 0);
+  surface.reset(new DirectDrawSurface7(pixels, nullptr));
+  return DD_OK;
+}
+
+HRESULT DirectDraw7::CreateSurfaceFromFile(std::string_view bareFileName, SurfaceDesc& desc,
+                                           std::unique_ptr<DirectDrawSurface7>& surface) {
+  const std::string name(bareFileName);
+  const std::string quoted = "\"" + name + "\"";
+  errno = 0;
+  SDL_RWops* file = SDL_RWFromFile(name.c_str(), "rb");
+  if (file == nullptr) {
+    const char* cause = errno != 0 ? std::strerror(errno) : SDL_GetError();
+    return Fail(ERR_FILENOTFOUND, "cannot open " + quoted + ": " + cause);
+  }
+  SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
+  if (loaded == nullptr) return Fail(ERR_BADFILE, quoted + " is not a readable BMP picture: " + SDL_GetError());
+  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
+  SDL_FreeSurface(loaded);
+  if (pixels == nullptr) return Fail(ERR_BADFILE, "cannot convert " + quoted + " to 16-bit colour: " + SDL_GetError());
+
+  constexpr std::uint32_t kSize = DDSD_WIDTH | DDSD_HEIGHT;
+  const bool sized = (desc.flags & kSize) == kSize && desc.width > 0 && desc.height > 0;
+  if (sized && (desc.width != pixels->w || desc.height != pixels->h)) {
+    SDL_Surface* scaled =
+        SDL_CreateRGBSurfaceWithFormat(0, desc.width, desc.height, kScreenBitsPerPixel, SDL_PIXELFORMAT_RGB565);
+    if (scaled == nullptr || SDL_BlitScaled(pixels, nullptr, scaled, nullptr) != 0) {
+      SDL_FreeSurface(scaled);
+      SDL_FreeSurface(pixels);
+      return Fail(ERR_GENERIC, "cannot scale " + quoted + ": " + SDL_GetError());
+    }
+    SDL_FreeSurface(pixels);
+    pixels = scaled;
+  }
+  desc.flags |= DDSD_CAPS | kSize;
+  desc.caps = DDSCAPS_OFFSCREENPLAIN;
+  desc.width = pixels->w;
+  desc.height = pixels->h;
+  surface.reset(new DirectDrawSurface7(pixels, nullptr));
+  return DD_OK;
+}
+
+HRESULT DirectDraw7::CreateClipper(std::uint32_t /*flags*/, std::unique_ptr<DirectDrawClipper>& clipper) {
+  clipper = std::make_unique<DirectDrawClipper>();
+  return DD_OK;
+}
+
+// ---- DirectX7 ----
+
+HRESULT DirectX7::DirectDrawCreate(std::string_view driverGuid, std::unique_ptr<DirectDraw7>& directDraw) {
+  if (!driverGuid.empty()) {
+    lastError_ = "only the default display driver is offered";
+    return ERR_INVALIDPARAMS;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    lastError_ = std::string("no display: ") + SDL_GetError();
+    return ERR_NODISPLAY;
+  }
+  directDraw.reset(new DirectDraw7());
+  directDraw->videoInit_ = true;
+  return DD_OK;
+}
+
+HRESULT DirectX7::GetWindowRect(WindowHandle window, Rect& rect) {
+  if (window == nullptr || !window->Loaded()) {
+    lastError_ = "the game window is not loaded";
+    return ERR_INVALIDPARAMS;
+  }
+  if (window->screen().Taken()) {
+    rect = Rect{0, 0, kScreenWidth, kScreenHeight};
+    return DD_OK;
+  }
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window->sdlWindow(), &x, &y);
+  SDL_GetWindowSize(window->sdlWindow(), &w, &h);
+  rect = Rect{x, y, x + w, y + h};
+  return DD_OK;
+}
 
 }  // namespace pelmora::dd

@@ -243,6 +243,7 @@ class DirectDraw7 {
 
   GameWindow* window_ = nullptr;
   bool displayTaken_ = false;
+  bool videoInit_ = false;  // holds a reference on SDL's video subsystem
   std::string lastError_;
 };
 

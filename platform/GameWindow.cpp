@@ -1,27 +1,234 @@
 #include "platform/GameWindow.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
 
 #include "platform/Screen.h"
 
 namespace pelmora {
+namespace {
+
+constexpr int kCursorMaskBytes = kCursorSize * kCursorSize / 8;
+
+// The file of the best font fontconfig offers for `pattern`; "" if it offers none.
+std::string MatchFontFile(std::string_view pattern) {
+  const std::string name(pattern);
+  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (wanted == nullptr) return {};
+  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcDefaultSubstitute(wanted);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+  std::string file;
+  FcChar8* path = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
+    file = reinterpret_cast<const char*>(path);
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(wanted);
+  return file;
+}
+
+int ClampX(int x) { return std::clamp(x, 0, dd::kScreenWidth - 1); }
+int ClampY(int y) { return std::clamp(y, 0, dd::kScreenHeight - 1); }
+
+int ShiftState() {
+  const SDL_Keymod mod = SDL_GetModState();
+  return ((mod & KMOD_SHIFT) != 0 ? kShiftMask : 0) | ((mod & KMOD_CTRL) != 0 ? kCtrlMask : 0) |
+         ((mod & KMOD_ALT) != 0 ? kAltMask : 0);
+}
+
+// The character code a key press gives, 0 for keys that give none.
+int CharCode(const SDL_Keysym& key) {
+  if (key.sym <= 0 || key.sym >= 128) return 0;
+  int code = key.sym;
+  if ((key.mod & KMOD_SHIFT) != 0 && code >= 'a' && code <= 'z') code += 'A' - 'a';
+  return code;
+}
+
+}  // namespace
 
 GameWindow::GameWindow(Clock& clock, WindowEvents& events)
     : tmrGibier(clock, kGibierIntervalMs), tmrViseur(clock, kViseurIntervalMs), clock_(clock), events_(events) {}
-GameWindow::~GameWindow() = default;
-WindowHandle GameWindow::hWnd() { return Loaded() ? this : nullptr; }
-void GameWindow::Show() {}
-void GameWindow::DoEvents() {}
-Colour GameWindow::ReadPixel(int, int) const { return dd::kInvalidColour; }
-bool GameWindow::Load() { return false; }
-void GameWindow::Dispatch(const SDL_Event&) {}
-void GameWindow::DispatchTicks() {}
 
-bool GetClientRect(WindowHandle window, dd::Rect& rect) {
-  if (window == nullptr) return false;
-  rect = {0, 0, dd::kScreenWidth, dd::kScreenHeight};
+GameWindow::~GameWindow() { Unload(); }
+
+void GameWindow::Unload() {
+  screen_.reset();  // gives the display back first
+  font_.reset();
+  if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  cursor_ = nullptr;
+  window_ = nullptr;
+  if (ttfInit_) TTF_Quit();
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ttfInit_ = false;
+  videoInit_ = false;
+}
+
+WindowHandle GameWindow::hWnd() {
+  if (!loadTried_) {
+    loadTried_ = true;
+    if (!Load()) {
+      Unload();
+      return nullptr;
+    }
+    tmrGibier.Start();
+    tmrViseur.Start();
+    events_.OnLoad();
+  }
+  return Loaded() ? this : nullptr;
+}
+
+bool GameWindow::Load() {
+  // The software path must draw straight into the X framebuffer, not through an OpenGL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  // The click that gives the window focus is a click of the game too.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    loadError_ = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  videoInit_ = true;
+  if (TTF_Init() != 0) {
+    loadError_ = std::string("cannot start the font renderer: ") + SDL_GetError();
+    return false;
+  }
+  ttfInit_ = true;
+
+  std::string fontFile = MatchFontFile(kFontPattern);
+  if (fontFile.empty()) fontFile = MatchFontFile(kFallbackFontPattern);
+  if (fontFile.empty()) {
+    loadError_ = "no font: fontconfig offers nothing for \"" + std::string(kFontPattern) + "\" or \"" +
+                 std::string(kFallbackFontPattern) + "\"";
+    return false;
+  }
+  font_ = dd::Font::Open(fontFile, kFontPoints, kFontDpi, loadError_);
+  if (font_ == nullptr) return false;
+
+  // Placed at (0, 0) with the desktop's size from the start: without a window manager that is
+  // the only way a window really covers the screen. Hidden until Show().
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop.w = dd::kScreenWidth, desktop.h = dd::kScreenHeight;
+  const std::string caption(kWindowCaption);
+  window_ = SDL_CreateWindow(caption.c_str(), 0, 0, desktop.w, desktop.h,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+  if (window_ == nullptr) {
+    loadError_ = std::string("cannot make the game window: ") + SDL_GetError();
+    return false;
+  }
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kCursorSize, kCursorSize, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_FillRect(icon, nullptr, 0);  // fully transparent: a blank icon
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+  const std::array<Uint8, kCursorMaskBytes> clear{};  // data 0 and mask 0: transparent
+  cursor_ = SDL_CreateCursor(clear.data(), clear.data(), kCursorSize, kCursorSize, 0, 0);
+  if (cursor_ != nullptr) SDL_SetCursor(cursor_);
+
+  screen_ = std::make_unique<dd::Screen>(window_);
+  if (!screen_->Valid()) {
+    loadError_ = std::string("cannot make the 1024 x 768 screen: ") + SDL_GetError();
+    return false;
+  }
   return true;
 }
-bool ClientToScreen(WindowHandle window, Point&) { return window != nullptr; }
+
+void GameWindow::Show() {
+  if (window_ == nullptr) return;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
+void GameWindow::DoEvents() {
+  if (ended_ || window_ == nullptr) return;
+  SDL_Event event;
+  while (!ended_ && SDL_PollEvent(&event) != 0) Dispatch(event);
+  if (!ended_) DispatchTicks();
+}
+
+void GameWindow::Dispatch(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      events_.OnMouseMove(ClampX(event.motion.x), ClampY(event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+        const int button = event.button.button == SDL_BUTTON_LEFT ? kMouseLeft : kMouseRight;
+        events_.OnMouseDown(button, ShiftState(), ClampX(event.button.x), ClampY(event.button.y));
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (const int code = CharCode(event.key.keysym); code != 0) events_.OnKeyPress(code);
+      break;
+    case SDL_QUIT:
+      Unloading();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          Unloading();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SDL_SetWindowGrab(window_, SDL_TRUE);  // the pointer stays in the window
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          SDL_SetWindowGrab(window_, SDL_FALSE);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      screen_->MarkLost();
+      break;
+    default:
+      break;
+  }
+}
+
+// Closing the window sends both a close and a quit request; the window unloads once.
+void GameWindow::Unloading() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  events_.OnUnload();
+}
+
+void GameWindow::DispatchTicks() {
+  if (tmrGibier.TakeTick()) events_.OnGibierTick();
+  if (!ended_ && tmrViseur.TakeTick()) events_.OnViseurTick();
+}
+
+Colour GameWindow::ReadPixel(int x, int y) const { return screen_ != nullptr ? screen_->ReadPixel(x, y) : dd::kInvalidColour; }
+
+bool GetClientRect(WindowHandle window, dd::Rect& rect) {
+  if (window == nullptr || !window->Loaded()) return false;
+  if (window->screen().Taken()) {
+    rect = dd::Rect{0, 0, dd::kScreenWidth, dd::kScreenHeight};
+    return true;
+  }
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window->sdlWindow(), &w, &h);
+  rect = dd::Rect{0, 0, w, h};
+  return true;
+}
+
+bool ClientToScreen(WindowHandle window, Point& point) {
+  if (window == nullptr || !window->Loaded()) return false;
+  if (window->screen().Taken()) return true;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window->sdlWindow(), &x, &y);
+  point.x += x;
+  point.y += y;
+  return true;
+}
 
 }  // namespace pelmora

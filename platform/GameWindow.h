@@ -129,8 +129,10 @@ class GameWindow {
 
  private:
   bool Load();
+  void Unload();
   void Dispatch(const SDL_Event& event);
   void DispatchTicks();
+  void Unloading();
 
   Clock& clock_;
   WindowEvents& events_;
@@ -138,6 +140,7 @@ class GameWindow {
   bool videoInit_ = false;
   bool ttfInit_ = false;
   bool ended_ = false;
+  bool unloaded_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;
   std::unique_ptr<dd::Font> font_;

@@ -2,17 +2,175 @@
 
 #include <SDL.h>
 
-namespace pelmora::dd {
+#include <array>
+#include <string_view>
 
-Screen::Screen(SDL_Window* window) : window_(window) {}
-Screen::~Screen() = default;
-HRESULT Screen::Take(std::string& error) { error = "not yet"; return ERR_GENERIC; }
-void Screen::GiveBack() {}
-HRESULT Screen::Present() { return ERR_GENERIC; }
-HRESULT Screen::Restore() { return ERR_GENERIC; }
-Colour Screen::ReadPixel(int, int) const { return kInvalidColour; }
-HRESULT Screen::CreateRenderer(std::string&) { return ERR_GENERIC; }
-void Screen::DestroyRenderer() {}
-Colour ReadRgb565(const SDL_Surface*, int, int) { return kInvalidColour; }
+namespace pelmora::dd {
+namespace {
+
+constexpr unsigned kGlRenderer = 0x1F01;  // glGetString's name for the renderer string
+using GlGetString = const unsigned char* (*)(unsigned);
+
+// OpenGL drivers that draw on the processor. On them SDL's own software renderer is many
+// times faster than a GL renderer, so it is used instead.
+constexpr std::array<std::string_view, 4> kSoftwareGlNames = {"llvmpipe", "softpipe", "swrast",
+                                                              "Software Rasterizer"};
+
+bool IsSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  const std::string_view name = info.name;
+  if (name.find("opengl") == std::string_view::npos) return false;
+  auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const unsigned char* text = getString(kGlRenderer);
+  if (text == nullptr) return false;
+  const std::string_view glName = reinterpret_cast<const char*>(text);
+  for (std::string_view soft : kSoftwareGlNames) {
+    if (glName.find(soft) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// The window's own pixel format if the renderer takes it for textures, else its first one:
+// converting the frame into the window's format ourselves keeps the renderer's scaling
+// on its fast path.
+std::uint32_t ChooseTextureFormat(SDL_Renderer* renderer, SDL_Window* window) {
+  const std::uint32_t windowFormat = SDL_GetWindowPixelFormat(window);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.num_texture_formats == 0) return windowFormat;
+  for (std::uint32_t i = 0; i < info.num_texture_formats; ++i) {
+    if (info.texture_formats[i] == windowFormat) return windowFormat;
+  }
+  return info.texture_formats[0];
+}
+
+}  // namespace
+
+Colour ReadRgb565(const SDL_Surface* surface, int x, int y) {
+  if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return kInvalidColour;
+  const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+  std::uint16_t pixel = 0;
+  SDL_memcpy(&pixel, row + x * 2, sizeof pixel);
+  const std::uint32_t r5 = (pixel >> 11) & 0x1F, g6 = (pixel >> 5) & 0x3F, b5 = pixel & 0x1F;
+  // Widen by repeating the top bits, so full channels stay full (white stays 0xFFFFFF).
+  const std::uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
+  return r | (g << 8) | (b << 16);
+}
+
+Screen::Screen(SDL_Window* window)
+    : window_(window),
+      primary_(SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, kScreenBitsPerPixel,
+                                              SDL_PIXELFORMAT_RGB565)) {
+  if (primary_ != nullptr) SDL_FillRect(primary_, nullptr, 0);
+}
+
+Screen::~Screen() {
+  GiveBack();
+  SDL_FreeSurface(primary_);
+}
+
+HRESULT Screen::CreateRenderer(std::string& error) {
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr && IsSoftwareGl(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr) {
+    error = std::string("cannot draw into the game window: ") + SDL_GetError();
+    return ERR_NODISPLAY;
+  }
+  textureFormat_ = ChooseTextureFormat(renderer_, window_);
+  texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                               kScreenHeight);
+  if (texture_ == nullptr || SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight) != 0) {
+    error = std::string("cannot show the 1024 x 768 screen: ") + SDL_GetError();
+    DestroyRenderer();
+    return ERR_GENERIC;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);  // the letterbox bars
+  return DD_OK;
+}
+
+void Screen::DestroyRenderer() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+}
+
+HRESULT Screen::Take(std::string& error) {
+  if (taken_) return DD_OK;
+  SDL_DisplayMode desktop;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) != 0) {
+    error = std::string("cannot read the desktop's display mode: ") + SDL_GetError();
+    return ERR_NODISPLAY;
+  }
+  // Without a window manager only a window placed at (0, 0) with the desktop's size really
+  // covers the screen; with one, the full-screen state does it.
+  SDL_SetWindowPosition(window_, 0, 0);
+  SDL_SetWindowSize(window_, desktop.w, desktop.h);
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    error = std::string("cannot make the game window full screen: ") + SDL_GetError();
+    SDL_SetWindowFullscreen(window_, 0);
+    return ERR_UNSUPPORTEDMODE;
+  }
+  const HRESULT made = CreateRenderer(error);
+  if (Failed(made)) {
+    SDL_SetWindowFullscreen(window_, 0);
+    return made;
+  }
+  taken_ = true;
+  lost_ = false;
+  return DD_OK;
+}
+
+void Screen::GiveBack() {
+  if (window_ == nullptr) return;
+  SDL_SetWindowGrab(window_, SDL_FALSE);
+  if (!taken_) return;
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_HideWindow(window_);
+  DestroyRenderer();
+  taken_ = false;
+  lost_ = false;
+}
+
+HRESULT Screen::Present() {
+  if (lost_) return DDERR_SURFACELOST;
+  if (!taken_) return DD_OK;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
+    lost_ = true;
+    return DDERR_SURFACELOST;
+  }
+  const int converted = SDL_ConvertPixels(kScreenWidth, kScreenHeight, SDL_PIXELFORMAT_RGB565, primary_->pixels,
+                                          primary_->pitch, textureFormat_, pixels, pitch);
+  SDL_UnlockTexture(texture_);
+  if (converted != 0 || SDL_RenderClear(renderer_) != 0 || SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) {
+    lost_ = true;
+    return DDERR_SURFACELOST;
+  }
+  SDL_RenderPresent(renderer_);
+  return DD_OK;
+}
+
+HRESULT Screen::Restore() {
+  if (!lost_) return DD_OK;
+  if (!taken_) {
+    lost_ = false;
+    return DD_OK;
+  }
+  DestroyRenderer();
+  std::string error;  // a failed restore is retried by the next loop iteration; no text needed
+  const HRESULT made = CreateRenderer(error);
+  if (Failed(made)) return DDERR_SURFACELOST;
+  lost_ = false;
+  return DD_OK;
+}
+
+Colour Screen::ReadPixel(int x, int y) const { return ReadRgb565(primary_, x, y); }
 
 }  // namespace pelmora::dd
