@@ -1,0 +1,19 @@
+#pragma once
+// What each frame shows, layer by layer: the ordinary frame, the shot frame (white but for
+// the animal and the cartridge row, so that the shot can be judged from the screen) and the
+// trophy board.
+
+#include "display/SpriteSet.h"
+#include "game/GameState.h"
+#include "platform/DirectDraw.h"
+
+namespace pelmora {
+
+// Draws one whole frame into backBuffer (1024 x 768) from state and the sprite set, with
+// font for the texts. Reads state and never changes it; allocates nothing.
+// A sprite whose rectangle does not lie wholly inside the back buffer is left out. Returns the
+// most recent failure of its drawing statements, or dd::DD_OK when every one of them succeeded.
+dd::HRESULT ComposeFrame(const GameState& state, dd::DirectDrawSurface7& backBuffer,
+                         const SpriteSet& sprites, dd::Font& font);
+
+}  // namespace pelmora

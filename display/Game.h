@@ -1,0 +1,109 @@
+#pragma once
+// The program's life: start-up, the frame loop and ShutDown, around the one GameState.
+//
+// Main composes the three steps below; tests drive them one by one, with a ManualClock and
+// synthetic input, so that whole games run in-process and the same way every time.
+
+#include <memory>
+#include <string_view>
+
+#include "display/SpriteSet.h"
+#include "game/GameState.h"
+#include "platform/Clock.h"
+#include "platform/DirectDraw.h"
+#include "platform/GameWindow.h"
+#include "platform/PlatformServices.h"
+#include "platform/RandomSource.h"
+#include "platform/ShotSound.h"
+
+namespace pelmora {
+
+// Process exit statuses.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitStartFailure = 1;
+
+// The two probe pixels: an ordinary frame shows the landscape there, a shot frame white.
+inline constexpr Point kProbeBottomRight = {1022, 766};
+inline constexpr Point kProbeTopLeft = {1, 1};
+
+class Game final : private WindowEvents {
+ public:
+  // Nothing is taken until Start(). The clock must outlive the game.
+  Game(bool trainingMode, Clock& clock);
+  ~Game() override;
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Start-up, all or nothing: takes the display, loads the window (whose load event runs
+  // InitGameState and starts both timers), creates the surfaces, loads the sprite set and
+  // shows the window. On failure ShutDown runs, one line naming what failed goes to standard
+  // error, ExitStatus() becomes kExitStartFailure and false is returned.
+  bool Start();
+
+  // One iteration of the frame loop: compose, present, restore a lost primary surface, run
+  // the event pump, then the shot-frame check. Returns whether the loop goes on: false once
+  // `running` is false or the program has ended (the window was closed). Allocates nothing.
+  bool RunIteration();
+
+  // Gives the display back before anything is released, releases the primary surface, the
+  // back buffer, the display object and the root object in that order, and ends the
+  // program's life in the window: no further event, tick or loop step runs. Idempotent.
+  void ShutDown();
+
+  bool Ended() const { return ended_; }
+  int ExitStatus() const { return exitStatus_; }
+  const GameState& state() const { return state_; }
+  GameWindow& window() { return window_; }
+  dd::DirectDrawSurface7* backBuffer() { return backBuffer_.get(); }
+
+ private:
+  // The window's events.
+  void OnLoad() override;
+  void OnUnload() override;
+  void OnKeyPress(int charCode) override;
+  void OnMouseMove(int x, int y) override;
+  void OnMouseDown(int button, int shift, int x, int y) override;
+  void OnGibierTick() override;
+  void OnViseurTick() override;
+
+  // Start-up steps that can fail: each returns false after reporting what failed.
+  bool CreateDisplay();
+  bool LoadWindow();
+  bool TakeDisplay();
+  bool CreateSurfaces();
+  bool LoadSprites();
+  bool PrepareTexts();
+  bool Fail(std::string_view what, std::string_view reason);
+
+  void Present();
+  void CheckShotFrame();
+  void Note(dd::HRESULT result);
+
+  const bool trainingMode_;
+  GameState state_;
+  GameWindow window_;
+  RandomSource random_;
+  ShotSound sound_;
+  PlatformServices services_;
+
+  // Released by ShutDown, in this order: primary, back buffer, display object, root object.
+  std::unique_ptr<dd::DirectDrawSurface7> primary_;
+  std::unique_ptr<dd::DirectDrawSurface7> backBuffer_;
+  std::unique_ptr<dd::DirectDraw7> directDraw_;
+  std::unique_ptr<dd::DirectX7> directX_;
+  // Go with the game.
+  std::unique_ptr<dd::DirectDrawClipper> clipper_;
+  SpriteSet sprites_;
+
+  // The most recent failure of a loop statement; a success does not clear it.
+  dd::HRESULT failureRecord_ = dd::DD_OK;
+  bool ended_ = false;
+  int exitStatus_ = kExitSuccess;
+};
+
+// The program: start-up, the frame loop until `running` is false, ShutDown. Returns the
+// process exit status: kExitSuccess after Escape or closing the window, kExitStartFailure
+// when start-up failed. trainingMode is true only in the training program.
+int Main(bool trainingMode, Clock& clock);
+
+}  // namespace pelmora
