@@ -112,9 +112,9 @@ done
 
 step "desktop entries, metainfo and icon"
 apps="$root/usr/share/applications"
+key() { sed -n "s/^$1=//p" "$entry"; }  # the value of a key of the current $entry
 for entry in "$apps/$app_id.desktop" "$apps/$training_id.desktop"; do
   timeout 30 desktop-file-validate "$entry" || fail "$(basename "$entry") is not a valid desktop entry"
-  key() { sed -n "s/^$1=//p" "$entry"; }
   [[ $(key Terminal) == false ]] || fail "$(basename "$entry"): Terminal is not false"
   [[ ";$(key Categories)" == *";Game;"* ]] || fail "$(basename "$entry"): not in the Game category"
   exec_name=$(key Exec)
@@ -130,7 +130,9 @@ grep -q '<screenshot type="default">' "$root/usr/share/metainfo/$app_id.metainfo
 for n in "${icon_sizes[@]}"; do
   icon="$root/usr/share/icons/hicolor/${n}x$n/apps/$app_id.png"
   # width, height, format, and how much the picture varies (0 for a blank one).
-  read -r w h format spread < <(timeout 30 identify -format '%w %h %m %[fx:standard_deviation]\n' "$icon")
+  facts=$(timeout 30 identify -format '%w %h %m %[fx:standard_deviation]' "$icon") ||
+    fail "icon ${n}x$n cannot be read"
+  read -r w h format spread <<<"$facts"
   [[ $w == "$n" && $h == "$n" && $format == PNG ]] || fail "icon ${n}x$n is a ${w}x$h $format"
   awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "icon ${n}x$n is blank (spread $spread)"
 done
@@ -174,12 +176,15 @@ game_pid=$!
 
 # The first frame: the screen stops being one flat colour.
 shown=
-for ((i = 0; i < first_frame_timeout_s * 4; i++)); do
+mean='?' spread='?' colours='?'
+deadline=$((SECONDS + first_frame_timeout_s))
+while ((SECONDS < deadline)); do
   kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log" >&2; fail "the game ended before its first frame"; }
-  if timeout 10 xwd -root -silent >"$work/screen.xwd" 2>/dev/null; then
-    # mean brightness, its spread, and the number of distinct colours
-    read -r mean spread colours < <(timeout 30 convert "xwd:$work/screen.xwd" -depth 8 \
-      -format '%[fx:mean] %[fx:standard_deviation] %k\n' info:)
+  # mean brightness, its spread, and the number of distinct colours
+  if timeout 10 xwd -root -silent >"$work/screen.xwd" 2>/dev/null &&
+    facts=$(timeout 30 convert "xwd:$work/screen.xwd" -depth 8 \
+      -format '%[fx:mean] %[fx:standard_deviation] %k' info:); then
+    read -r mean spread colours <<<"$facts"
     if awk -v m="$mean" -v s="$spread" -v k="$colours" 'BEGIN { exit !(m > 0.05 && s > 0.05 && k >= 16) }'; then
       shown=yes
       break
@@ -190,10 +195,8 @@ done
 [[ -n $shown ]] || fail "no frame within ${first_frame_timeout_s} s (mean $mean, spread $spread, $colours colours)"
 
 timeout 10 xdotool key Escape || fail "xdotool could not press Escape"
-for ((i = 0; i < exit_timeout_s * 10; i++)); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
+deadline=$((SECONDS + exit_timeout_s))
+while ((SECONDS < deadline)) && kill -0 "$game_pid" 2>/dev/null; do sleep 0.1; done
 kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within ${exit_timeout_s} s of Escape"
 status=0
 wait "$game_pid" || status=$?
