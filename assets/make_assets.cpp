@@ -338,7 +338,8 @@ void WriteContactSheet(const fs::path& path, const std::map<std::string, Image, 
     int x, y;
   };
   std::vector<Slot> slots;
-  int x = kMargin, y = kMargin + 768 + kMargin, rowHeight = 0;
+  constexpr int kSceneTop = kMargin, kFrameTop = kSceneTop + 768 + kMargin;
+  int x = kMargin, y = kFrameTop + 768 + kMargin, rowHeight = 0;
   for (std::string_view name : kLoadOrder) {
     const Image& image = pictures.find(name)->second;
     const int w = name == "Fond" ? 256 : image.width, h = name == "Fond" ? 192 : image.height;
@@ -359,11 +360,21 @@ void WriteContactSheet(const fs::path& path, const std::map<std::string, Image, 
   cairo_paint(cr);
   cairo_surface_flush(sheet);
 
-  Blit(sheet, landscape, kMargin, kMargin);
+  // Every animal at its place.
+  Blit(sheet, landscape, kMargin, kSceneTop);
   for (std::size_t i = 1; i < std::size(kAnimals); ++i) {
     const pelmora::Point place = pelmora::kAnimalPlaces[i];
-    Blit(sheet, pictures.find(kAnimals[i])->second, kMargin + place.x, kMargin + place.y);
+    Blit(sheet, pictures.find(kAnimals[i])->second, kMargin + place.x, kSceneTop + place.y);
   }
+  // An ordinary frame: the deer, an impact, the crosshair over the held rifle, six cartridges.
+  constexpr pelmora::Point kAim{430, 300}, kImpact{600, 470};
+  Blit(sheet, landscape, kMargin, kFrameTop);
+  const pelmora::Point deer = pelmora::kAnimalPlaces[pelmora::kDeer];
+  Blit(sheet, pictures.find("Cerf")->second, kMargin + deer.x, kFrameTop + deer.y);
+  Blit(sheet, pictures.find("Impact")->second, kMargin + kImpact.x, kFrameTop + kImpact.y);
+  Blit(sheet, pictures.find("Viseur")->second, kMargin + kAim.x + 87, kFrameTop + kAim.y - 16);
+  Blit(sheet, pictures.find("Fusil")->second, kMargin + kAim.x, kFrameTop + kAim.y);
+  for (int i = 1; i <= pelmora::kStartAmmo; ++i) Blit(sheet, pictures.find("Cartouche")->second, kMargin + 10 * i, kFrameTop + 750);
   for (const Slot& slot : slots) {
     const Image& image = pictures.find(slot.name)->second;
     if (slot.name == "Fond") {
