@@ -92,18 +92,8 @@ bool Game::CreateSurfaces() {
 }
 
 bool Game::LoadSprites() {
-  for (std::size_t i = 0; i < kSpriteCount; ++i) {
-    dd::SurfaceDesc desc;  // nothing valid: the sprite takes its picture's size
-    if (dd::Failed(directDraw_->CreateSurfaceFromFile(kSpriteFiles[i], desc, sprites_.Slot(i)))) {
-      return Fail("cannot load picture \"" + std::string(kSpriteFiles[i]) + "\"", directDraw_->LastError());
-    }
-  }
-  const dd::ColorKey white = {kWhite, kWhite};
-  for (std::size_t i = 0; i < kSpriteCount; ++i) {
-    if (dd::Failed(sprites_.Slot(i)->SetColorKey(dd::DDCKEY_SRCBLT, white))) {
-      return Fail("cannot make white transparent in \"" + std::string(kSpriteFiles[i]) + "\"", "");
-    }
-  }
+  std::string failure;
+  if (!pelmora::LoadSprites(*directDraw_, sprites_, failure)) return Fail(failure, "");
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "game/GameState.h"
@@ -58,5 +59,10 @@ class SpriteSet {
  private:
   std::array<std::unique_ptr<Surface>, kSpriteCount> surfaces_;
 };
+
+// Loads the nineteen pictures from the current folder in load order, each into a surface of
+// its picture's own size, then makes white transparent in each, in the same order. Stops at the
+// first failure and returns false with `failure` saying what failed (naming the file) and why.
+bool LoadSprites(dd::DirectDraw7& directDraw, SpriteSet& sprites, std::string& failure);
 
 }  // namespace pelmora

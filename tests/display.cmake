@@ -1,0 +1,14 @@
+# Tests of the frame composition, the whole game loop and the real window.
+# Headless ones run on SDL's dummy video and audio drivers.
+set(PELMORA_HEADLESS_ENV SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
+
+add_library(pelmora_display_test_support STATIC display_support.cpp)
+target_include_directories(pelmora_display_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(pelmora_display_test_support PUBLIC pelmora_game pelmora_platform)
+pelmora_warnings(pelmora_display_test_support)
+
+# Every layer of a frame against a frame painted by hand from fixture sprites.
+add_executable(compose_frame_test compose_frame_test.cpp)
+target_link_libraries(compose_frame_test PRIVATE pelmora_display pelmora_display_test_support GTest::gtest_main)
+pelmora_warnings(compose_frame_test)
+gtest_discover_tests(compose_frame_test PROPERTIES ENVIRONMENT "${PELMORA_HEADLESS_ENV}")
