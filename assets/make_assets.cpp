@@ -84,7 +84,13 @@ constexpr std::string_view kAnimals[] = {
 };
 static_assert(std::size(kAnimals) == pelmora::kAnimalPlaces.size());
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+// Failures end the tool with one line on stderr: messages from the libraries may carry
+// line breaks of their own, which become spaces.
+[[noreturn]] void Fail(std::string what) {
+  std::replace(what.begin(), what.end(), '\n', ' ');
+  while (!what.empty() && what.back() == ' ') what.pop_back();
+  throw std::runtime_error(what);
+}
 
 // True when RGB565 reduction turns the colour into white, i.e. into the transparent colour.
 constexpr bool TurnsWhiteAt16Bits(int r, int g, int b) { return r >= 248 && g >= 252 && b >= 248; }

@@ -1,0 +1,403 @@
+// The data folder the build makes: the nineteen pictures and the shot sound, read back as the
+// game reads them, against what the frame layers need of each: sizes that fit their places
+// and the trophy board, probe points the shot-frame check can rely on, bodies that stay
+// opaque at 16 bits, a rifle whose muzzle meets the crosshair, and a build that repeats
+// itself byte for byte.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/GameState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDataDir = PELMORA_DATA_DIR;
+const fs::path kSourcesDir = PELMORA_ASSET_SOURCES;
+const fs::path kMakeAssets = PELMORA_MAKE_ASSETS;
+
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;  // pixels
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// The nineteen pictures in the game's load order, then the sound.
+constexpr std::string_view kPictureFiles[] = {
+    "Fond.bmp",     "Fusil.bmp",  "Fusil Droite.bmp", "Fusil Bas.bmp",    "Fusil Droite Bas.bmp",
+    "Viseur.bmp",   "Impact.bmp", "Cartouche.bmp",    "Titre.bmp",        "Aigle.bmp",
+    "Castor.bmp",   "Cerf.bmp",   "Ecureuil.bmp",     "Lapin.bmp",        "Loup.bmp",
+    "Marmotte.bmp", "Perdrix.bmp", "Renard.bmp",      "Canard.bmp",
+};
+constexpr std::string_view kSoundFile = "Pelmora.wav";
+
+std::vector<char> ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t LE(const std::vector<char>& bytes, std::size_t at, int count) {
+  std::uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return value;
+}
+
+// A picture as the game loads it (SDL_LoadBMP), as 0xRRGGBB per pixel.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+
+  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+  bool Opaque(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && At(x, y) != kWhite; }
+};
+
+Picture Load(std::string_view file) {
+  const fs::path path = kDataDir / file;
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(SDL_LoadBMP(path.c_str()), SDL_FreeSurface);
+  if (!loaded) {
+    ADD_FAILURE() << path << ": " << SDL_GetError();
+    return {};
+  }
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+      SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB888, 0), SDL_FreeSurface);
+  Picture picture{surface->w, surface->h, {}};
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) picture.rgb.push_back(row[x] & 0xFFFFFF);
+  }
+  return picture;
+}
+
+// True when RGB565 reduction turns the colour into white, the transparent colour.
+bool TurnsWhiteAt16Bits(std::uint32_t rgb) {
+  return (rgb >> 16 & 0xFF) >= 248 && (rgb >> 8 & 0xFF) >= 252 && (rgb & 0xFF) >= 248;
+}
+
+
+struct Box {
+  int left, top, right, bottom;  // right and bottom exclusive
+};
+
+// The smallest box holding every opaque pixel.
+Box ShapeBounds(const Picture& picture) {
+  Box box{picture.width, picture.height, 0, 0};
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if (picture.Opaque(x, y)) box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+  return box;
+}
+
+bool Contains(int left, int top, const Picture& picture, pelmora::Point p) {
+  return p.x >= left && p.x < left + picture.width && p.y >= top && p.y < top + picture.height;
+}
+
+constexpr pelmora::Point kProbes[] = {{1, 1}, {1022, 766}};
+
+// Runs the asset tool; returns its exit status and what it wrote on stderr.
+struct ToolRun {
+  int status;
+  std::string errors;
+};
+ToolRun RunMakeAssets(const fs::path& sources, const fs::path& data, const fs::path& scratch) {
+  const fs::path errors = scratch / "stderr.txt";
+  const std::string command = "'" + kMakeAssets.string() + "' '" + sources.string() + "' '" + data.string() + "' 2>'" +
+                              errors.string() + "'";
+  const int wait = std::system(command.c_str());
+  const std::vector<char> text = ReadBytes(errors);
+  return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, std::string(text.begin(), text.end())};
+}
+
+// A scratch folder of the test's own, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() : path_(fs::temp_directory_path() / ("pelmora-assets-" + std::to_string(::getpid()))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(DataFolder, HoldsTheNineteenPicturesAsUncompressed24BitBitmapsAndTheSound) {
+  for (std::string_view file : kPictureFiles) {
+    SCOPED_TRACE(file);
+    const std::vector<char> bytes = ReadBytes(kDataDir / file);
+    ASSERT_GE(bytes.size(), 54u) << "missing or truncated";
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    EXPECT_EQ(LE(bytes, 2, 4), bytes.size()) << "file size field";
+    EXPECT_EQ(LE(bytes, 28, 2), 24u) << "bits per pixel";
+    EXPECT_EQ(LE(bytes, 30, 4), 0u) << "compression";
+    EXPECT_GT(Load(file).width, 0);
+  }
+  EXPECT_TRUE(fs::is_regular_file(kDataDir / kSoundFile));
+  EXPECT_EQ(std::distance(fs::directory_iterator(kDataDir), fs::directory_iterator()), 20) << "nothing else in the folder";
+}
+
+TEST(Pictures, NoBodyPixelTurnsWhiteAt16Bits) {
+  for (std::string_view file : kPictureFiles) {
+    SCOPED_TRACE(file);
+    const Picture picture = Load(file);
+    int whitened = 0;
+    for (std::uint32_t rgb : picture.rgb) whitened += rgb != kWhite && TurnsWhiteAt16Bits(rgb);
+    EXPECT_EQ(whitened, 0);
+  }
+}
+
+// A shape rasterised with soft edges over white is ringed by pale blends: outline pixels
+// lighter in every channel than the body pixel just inside them. Hard edges have next to none
+// (only where the drawing itself turns paler at its edge).
+TEST(Pictures, HaveHardEdgesWithoutAPaleFringe) {
+  constexpr int kPaler = 24;                 // steps of 255, in each channel
+  constexpr double kMostFringePixels = 0.1;  // share of the outline
+  constexpr std::array<pelmora::Point, 4> kSteps = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+  const auto paler = [](std::uint32_t edge, std::uint32_t inside) {
+    for (int shift : {0, 8, 16})
+      if (static_cast<int>(edge >> shift & 0xFF) < static_cast<int>(inside >> shift & 0xFF) + kPaler) return false;
+    return true;
+  };
+  for (std::string_view file : kPictureFiles) {
+    if (file == "Fond.bmp") continue;
+    SCOPED_TRACE(file);
+    const Picture picture = Load(file);
+    int outline = 0, fringe = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        if (!picture.Opaque(x, y)) continue;
+        bool onOutline = false, pale = false;
+        for (pelmora::Point step : kSteps) {
+          if (picture.Opaque(x + step.x, y + step.y)) continue;
+          onOutline = true;
+          const int ix = x - step.x, iy = y - step.y;
+          pale = pale || (picture.Opaque(ix, iy) && paler(picture.At(x, y), picture.At(ix, iy)));
+        }
+        outline += onOutline;
+        fringe += pale;
+      }
+    }
+    ASSERT_GT(outline, 0) << "empty picture";
+    EXPECT_LE(fringe, kMostFringePixels * outline) << fringe << " of " << outline << " outline pixels";
+  }
+}
+
+TEST(Background, FillsTheScreenWithNothingTransparentAndNeitherProbeWhite) {
+  const Picture background = Load("Fond.bmp");
+  ASSERT_EQ(background.width, kScreenWidth);
+  ASSERT_EQ(background.height, kScreenHeight);
+  for (pelmora::Point probe : kProbes) EXPECT_NE(background.At(probe.x, probe.y), kWhite) << probe.x << "," << probe.y;
+  EXPECT_EQ(std::count(background.rgb.begin(), background.rgb.end(), kWhite), 0);
+}
+
+// Each species' picture, at its place and on its trophy-board row.
+struct AnimalCase {
+  int species;
+  std::string_view file;
+  int trophyRowY;  // pixels
+};
+constexpr AnimalCase kAnimals[] = {
+    {pelmora::kEagle, "Aigle.bmp", 70},     {pelmora::kBeaver, "Castor.bmp", 140},
+    {pelmora::kDeer, "Cerf.bmp", 210},      {pelmora::kSquirrel, "Ecureuil.bmp", 320},
+    {pelmora::kRabbit, "Lapin.bmp", 370},   {pelmora::kWolf, "Loup.bmp", 420},
+    {pelmora::kMarmot, "Marmotte.bmp", 510}, {pelmora::kPartridge, "Perdrix.bmp", 560},
+    {pelmora::kFox, "Renard.bmp", 630},     {pelmora::kDuck, "Canard.bmp", 700},
+};
+static_assert(std::size(kAnimals) == pelmora::kSpeciesCount);
+
+TEST(Animals, FitTheirPlacesAndEveryTrophyRowWithoutCoveringAProbe) {
+  constexpr int kMinWidth = 40, kMaxWidth = 98, kMinHeight = 30, kMaxHeight = 68;  // pixels
+  constexpr int kTrophyLeft = 10;                                                  // first picture of a row
+  for (const AnimalCase& animal : kAnimals) {
+    SCOPED_TRACE(animal.file);
+    const Picture picture = Load(animal.file);
+    EXPECT_GE(picture.width, kMinWidth);
+    EXPECT_LE(picture.width, kMaxWidth);
+    EXPECT_GE(picture.height, kMinHeight);
+    EXPECT_LE(picture.height, kMaxHeight);
+
+    const pelmora::Point place = pelmora::kAnimalPlaces[animal.species];
+    EXPECT_LE(place.x + picture.width, kScreenWidth) << "at its place";
+    EXPECT_LE(place.y + picture.height, kScreenHeight) << "at its place";
+    for (pelmora::Point probe : kProbes) EXPECT_FALSE(Contains(place.x, place.y, picture, probe));
+
+    EXPECT_LE(kTrophyLeft + picture.width, kScreenWidth) << "on the trophy board";
+    EXPECT_LE(animal.trophyRowY + picture.height, kScreenHeight) << "on the trophy board";
+  }
+}
+
+TEST(Animals, AreSilhouettesWithDetailThatFillTheirPictures) {
+  constexpr int kSlack = 2;            // pixels of white allowed round the shape
+  constexpr std::size_t kColours = 4;  // a flat blot has one
+  for (const AnimalCase& animal : kAnimals) {
+    SCOPED_TRACE(animal.file);
+    const Picture picture = Load(animal.file);
+    const Box shape = ShapeBounds(picture);
+    EXPECT_LE(shape.left, kSlack);
+    EXPECT_LE(shape.top, kSlack);
+    EXPECT_GE(shape.right, picture.width - kSlack);
+    EXPECT_GE(shape.bottom, picture.height - kSlack);
+    std::vector<std::uint32_t> colours = picture.rgb;
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    EXPECT_GE(colours.size(), kColours + 1) << "white and at least four colours";
+  }
+}
+
+TEST(Sprites, CrosshairImpactCartridgeAndTitleHaveTheirSizes) {
+  const Picture crosshair = Load("Viseur.bmp");
+  EXPECT_EQ(crosshair.width, 35);
+  EXPECT_EQ(crosshair.height, 27);
+  EXPECT_TRUE(crosshair.Opaque(17, 13)) << "a steady shot lands on the crosshair's centre";
+
+  const Picture impact = Load("Impact.bmp");
+  EXPECT_LE(impact.width, 12);
+  EXPECT_LE(impact.height, 12);
+  EXPECT_TRUE(impact.Opaque(impact.width / 2, impact.height / 2));
+
+  // Drawn at (10 * i, 750): at most 18 high to fit, and narrower than 10 so the row separates.
+  const Picture cartridge = Load("Cartouche.bmp");
+  EXPECT_LE(cartridge.height, 18);
+  EXPECT_GE(cartridge.height, 12);
+  EXPECT_GE(cartridge.width, 6);
+  EXPECT_LE(cartridge.width, 9);
+
+  // Drawn at (250, 250).
+  const Picture title = Load("Titre.bmp");
+  EXPECT_LE(250 + title.width, kScreenWidth);
+  EXPECT_LE(250 + title.height, kScreenHeight);
+  EXPECT_GT(ShapeBounds(title).right, 0) << "not empty";
+}
+
+TEST(Rifle, MuzzleMeetsTheCrosshairAndTheEdgeVariantsAreItsCrops) {
+  const Picture gun = Load("Fusil.bmp");
+  EXPECT_LE(gun.width, 242) << "fits the ordinary placement";
+  EXPECT_LE(gun.height, 243) << "fits the ordinary placement";
+
+  // The shot lands near the aim plus (104, -3): the muzzle tops the picture there.
+  constexpr int kMuzzleX = 104, kMuzzleSlack = 8;  // pixels
+  const Box shape = ShapeBounds(gun);
+  ASSERT_LE(shape.top, 3) << "muzzle near the top edge";
+  int left = gun.width, right = -1;
+  for (int x = 0; x < gun.width; ++x)
+    if (gun.Opaque(x, shape.top)) left = std::min(left, x), right = std::max(right, x);
+  EXPECT_NEAR((left + right) / 2, kMuzzleX, kMuzzleSlack);
+
+  struct Variant {
+    std::string_view file;
+    int width, height;
+  };
+  const Variant variants[] = {
+      {"Fusil Droite.bmp", 154, gun.height},
+      {"Fusil Bas.bmp", gun.width, 82},
+      {"Fusil Droite Bas.bmp", 154, 82},
+  };
+  for (const Variant& variant : variants) {
+    SCOPED_TRACE(variant.file);
+    const Picture picture = Load(variant.file);
+    ASSERT_EQ(picture.width, variant.width);
+    ASSERT_EQ(picture.height, variant.height);
+    int differing = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) differing += picture.At(x, y) != gun.At(x, y);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST(ShotSound, IsAShortSixteenBitCrackThatDiesAway) {
+  const std::vector<char> wav = ReadBytes(kDataDir / kSoundFile);
+  ASSERT_GE(wav.size(), 44u);
+  ASSERT_EQ(std::string(wav.data(), 4), "RIFF");
+  ASSERT_EQ(std::string(wav.data() + 8, 8), "WAVEfmt ");
+  EXPECT_EQ(LE(wav, 20, 2), 1u) << "PCM";
+  EXPECT_EQ(LE(wav, 34, 2), 16u) << "bits per sample";
+
+  SDL_AudioSpec spec{};
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  ASSERT_NE(SDL_LoadWAV((kDataDir / kSoundFile).c_str(), &spec, &buffer, &length), nullptr) << SDL_GetError();
+  ASSERT_EQ(spec.format, AUDIO_S16LSB);
+  const std::vector<Sint16> samples(reinterpret_cast<Sint16*>(buffer), reinterpret_cast<Sint16*>(buffer) + length / 2);
+  SDL_FreeWAV(buffer);
+  const std::size_t frames = samples.size() / spec.channels;
+  const double seconds = static_cast<double>(frames) / spec.freq;
+  EXPECT_GE(seconds, 0.3);
+  EXPECT_LE(seconds, 0.8);
+
+  // Loud at once, and quiet by the end.
+  const auto at = [&](double s) { return static_cast<std::size_t>(s * spec.freq) * spec.channels; };
+  const auto peakBetween = [&](std::size_t from, std::size_t to) {
+    int peak = 0;
+    for (std::size_t i = from; i < std::min(to, samples.size()); ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    return peak;
+  };
+  const int overall = peakBetween(0, samples.size());
+  EXPECT_GT(overall, 16000) << "loud enough";
+  EXPECT_EQ(peakBetween(0, at(0.02)), overall) << "the crack comes first";
+  EXPECT_LT(peakBetween(samples.size() - at(0.05), samples.size()), overall / 20) << "the tail dies away";
+}
+
+TEST(MakeAssets, BuildingAgainGivesTheSameBytes) {
+  ScratchFolder scratch;
+  const fs::path again = scratch.path() / "data";
+  const ToolRun run = RunMakeAssets(kSourcesDir, again, scratch.path());
+  ASSERT_EQ(run.status, 0) << run.errors;
+  for (const auto& entry : fs::directory_iterator(kDataDir)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    EXPECT_TRUE(ReadBytes(entry.path()) == ReadBytes(again / entry.path().filename()));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(again), fs::directory_iterator()), 20);
+}
+
+// A broken or missing source stops the tool before it writes anything, with one line that
+// names the file; a data folder already there keeps what it had.
+TEST(MakeAssets, BrokenOrMissingSourceFailsCleanlyAndWritesNothing) {
+  struct Case {
+    std::string_view svg;
+    bool remove;  // else overwritten with text that is not an SVG
+  };
+  constexpr Case kCases[] = {{"Lapin.svg", false}, {"Cerf.svg", true}};
+  for (const Case& broken : kCases) {
+    SCOPED_TRACE(broken.svg);
+    ScratchFolder scratch;
+    const fs::path sources = scratch.path() / "sources", data = scratch.path() / "data";
+    fs::create_directories(sources);
+    for (const auto& entry : fs::directory_iterator(kSourcesDir))
+      if (entry.path().extension() == ".svg") fs::copy_file(entry.path(), sources / entry.path().filename());
+    if (broken.remove) {
+      fs::remove(sources / broken.svg);
+    } else {
+      std::ofstream(sources / broken.svg) << "<svg width='52' height='44'><path d='M0,0 L";
+    }
+    fs::create_directories(data);
+    std::ofstream(data / "kept.txt") << "kept";
+
+    const ToolRun run = RunMakeAssets(sources, data, scratch.path());
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.errors.find(broken.svg), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::exists(data / "kept.txt"));
+  }
+}
+
+}  // namespace
