@@ -82,7 +82,11 @@ HRESULT DirectDrawSurface7::Blt(const Rect* dst, DirectDrawSurface7& src, const 
 
 HRESULT DirectDrawSurface7::SetColorKey(std::uint32_t flags, const ColorKey& key) {
   if ((flags & DDCKEY_SRCBLT) == 0) return ERR_INVALIDPARAMS;
-  return SDL_SetColorKey(surface_, SDL_TRUE, MapColour(surface_, key.low)) == 0 ? DD_OK : ERR_GENERIC;
+  if (SDL_SetColorKey(surface_, SDL_TRUE, MapColour(surface_, key.low)) != 0) return ERR_GENERIC;
+  // Keyed sprites blit several times faster run-length encoded (encoded at their first blit).
+  // The primary is never encoded: its pixels are read back every frame.
+  if (screen_ == nullptr) SDL_SetSurfaceRLE(surface_, 1);
+  return DD_OK;
 }
 
 HRESULT DirectDrawSurface7::DrawText(int x, int y, std::string_view utf8, bool atCurrentPosition) {
@@ -111,7 +115,14 @@ HRESULT DirectDrawSurface7::SetClipper(DirectDrawClipper& clipper) {
   return DD_OK;
 }
 
-Colour DirectDrawSurface7::GetPixel(int x, int y) const { return ReadRgb565(surface_, x, y); }
+Colour DirectDrawSurface7::GetPixel(int x, int y) const {
+  if (!SDL_MUSTLOCK(surface_)) return ReadRgb565(surface_, x, y);
+  // A run-length encoded sprite has no plain pixels until locked (slow; tests only).
+  if (SDL_LockSurface(surface_) != 0) return kInvalidColour;
+  const Colour colour = ReadRgb565(surface_, x, y);
+  SDL_UnlockSurface(surface_);
+  return colour;
+}
 
 // ---- DirectDrawClipper ----
 

@@ -151,7 +151,9 @@ class DirectDrawSurface7 {
   // copies nothing and returns DDERR_SURFACELOST, until Restore().
   HRESULT Blt(const Rect* dst, DirectDrawSurface7& src, const Rect* srcRect, std::uint32_t flags);
 
-  // Sets the source colour key (flags must hold DDCKEY_SRCBLT).
+  // Sets the source colour key (flags must hold DDCKEY_SRCBLT). A keyed off-screen surface is
+  // run-length encoded for fast keyed blits; an unkeyed blit of it, or GetPixel, decodes it
+  // (slow, allocates: not for the frame loop).
   HRESULT SetColorKey(std::uint32_t flags, const ColorKey& key);
 
   // Text style and text. DrawText draws UTF-8 text in the fore colour with the font set by
@@ -170,7 +172,7 @@ class DirectDrawSurface7 {
   HRESULT SetClipper(DirectDrawClipper& clipper);
 
   // The colour of a pixel, 8 bits a channel (red in the low byte; white exactly 0xFFFFFF).
-  // kInvalidColour outside the surface.
+  // kInvalidColour outside the surface. For tests and the window's read-back.
   Colour GetPixel(int x, int y) const;
 
   SDL_Surface* sdl() const { return surface_; }  // platform-internal

@@ -83,16 +83,32 @@ HRESULT Screen::CreateRenderer(std::string& error) {
   textureFormat_ = ChooseTextureFormat(renderer_, window_);
   texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                kScreenHeight);
-  if (texture_ == nullptr || SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight) != 0) {
+  if (texture_ == nullptr || SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight) != 0 ||
+      !MakeTextureView()) {
     error = std::string("cannot show the 1024 x 768 screen: ") + SDL_GetError();
     DestroyRenderer();
     return ERR_GENERIC;
   }
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);  // the letterbox bars
   return DD_OK;
 }
 
+// A surface header over the texture's locked pixels, made once: converting the frame is then
+// a blit between two fixed surfaces, which reuses its blit map and allocates nothing.
+bool Screen::MakeTextureView() {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+  SDL_UnlockTexture(texture_);
+  textureView_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, kScreenWidth, kScreenHeight,
+                                                    SDL_BITSPERPIXEL(textureFormat_), pitch, textureFormat_);
+  return textureView_ != nullptr;
+}
+
 void Screen::DestroyRenderer() {
+  if (textureView_ != nullptr) SDL_FreeSurface(textureView_);
+  textureView_ = nullptr;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   texture_ = nullptr;
@@ -146,8 +162,9 @@ HRESULT Screen::Present() {
     lost_ = true;
     return DDERR_SURFACELOST;
   }
-  const int converted = SDL_ConvertPixels(kScreenWidth, kScreenHeight, SDL_PIXELFORMAT_RGB565, primary_->pixels,
-                                          primary_->pitch, textureFormat_, pixels, pitch);
+  textureView_->pixels = pixels;  // the locked memory may move between locks; the pitch does not
+  textureView_->pitch = pitch;
+  const int converted = SDL_BlitSurface(primary_, nullptr, textureView_, nullptr);
   SDL_UnlockTexture(texture_);
   if (converted != 0 || SDL_RenderClear(renderer_) != 0 || SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) {
     lost_ = true;

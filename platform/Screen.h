@@ -47,11 +47,13 @@ class Screen {
  private:
   HRESULT CreateRenderer(std::string& error);
   void DestroyRenderer();
+  bool MakeTextureView();
 
   SDL_Window* window_;
   SDL_Surface* primary_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Surface* textureView_ = nullptr;  // the texture's pixels while locked, in its format
   std::uint32_t textureFormat_ = 0;
   bool taken_ = false;
   bool lost_ = false;

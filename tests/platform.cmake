@@ -1,0 +1,32 @@
+# The platform: random source and timers without SDL; the display layer, the game window
+# and the sound headless, on SDL's dummy video and audio drivers.
+
+add_executable(platform_core_test platform_core_test.cpp)
+target_link_libraries(platform_core_test PRIVATE pelmora_platform GTest::gtest_main)
+pelmora_warnings(platform_core_test)
+gtest_discover_tests(platform_core_test)
+
+set(PELMORA_HEADLESS_TESTS platform_display_test platform_window_test platform_alloc_test)
+add_executable(platform_display_test platform_display_test.cpp platform_fixtures.cpp)
+add_executable(platform_window_test platform_window_test.cpp platform_fixtures.cpp)
+# Counts every allocation (C++ and SDL's) over steady-state frames; its own binary, since it
+# replaces the global operator new.
+add_executable(platform_alloc_test platform_alloc_test.cpp platform_fixtures.cpp)
+foreach(test IN LISTS PELMORA_HEADLESS_TESTS)
+  target_link_libraries(${test} PRIVATE pelmora_platform GTest::gtest_main)
+  pelmora_warnings(${test})
+  gtest_discover_tests(${test} TEST_LIST ${test}_CASES)
+endforeach()
+
+# Both drivers go into each discovered test's environment. gtest_discover_tests splits a
+# two-variable ENVIRONMENT into two properties, so ctest sets it from this file, read after
+# the discovered tests.
+set(headless_env_file ${CMAKE_CURRENT_BINARY_DIR}/platform_headless_env.cmake)
+file(WRITE ${headless_env_file} "")
+foreach(test IN LISTS PELMORA_HEADLESS_TESTS)
+  file(APPEND ${headless_env_file}
+    "if(${test}_CASES)\n"
+    "  set_tests_properties(\${${test}_CASES} PROPERTIES ENVIRONMENT \"SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy\")\n"
+    "endif()\n")
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${headless_env_file})

@@ -1,0 +1,105 @@
+// Once running, a frame allocates nothing: colour fill, keyed blits (fitting or not), cached
+// text, present, the event pump with input and ticks, and reading the window back.
+// Counts C++ allocations (operator new) and SDL's own (through SDL_SetMemoryFunctions).
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform_fixtures.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void Count() {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* CountingMalloc(size_t size) {
+  Count();
+  return std::malloc(size);
+}
+void* CountingCalloc(size_t count, size_t size) {
+  Count();
+  return std::calloc(count, size);
+}
+void* CountingRealloc(void* p, size_t size) {
+  Count();
+  return std::realloc(p, size);
+}
+void CountingFree(void* p) { std::free(p); }
+
+// SDL's allocations go through the counters from before SDL's first one.
+const bool kSdlCounted = SDL_SetMemoryFunctions(CountingMalloc, CountingCalloc, CountingRealloc, CountingFree) == 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  Count();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// Out of line, so the compiler does not pair a malloc it cannot see with this free.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace pelmora::testing {
+namespace {
+
+using namespace dd;
+
+TEST(Allocation, SteadyStateFramesAllocateNothing) {
+  ASSERT_TRUE(kSdlCounted);
+  DisplayRig rig;
+  ASSERT_NE(rig.primary, nullptr);
+  std::unique_ptr<DirectDrawSurface7> sprite;
+  ASSERT_EQ(rig.draw->CreateSurface(SurfaceDesc{DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_OFFSCREENPLAIN, 64, 48},
+                                    sprite),
+            DD_OK);
+  sprite->BltColorFill(nullptr, kWhite);
+  const Rect body{8, 8, 56, 40};
+  sprite->BltColorFill(&body, Rgb(120, 60, 30));
+  sprite->SetColorKey(DDCKEY_SRCBLT, ColorKey{kWhite, kWhite});
+  for (std::string_view text : {text::kMiss, text::kHit, text::kTrophies}) {
+    ASSERT_EQ(rig.window.font().Prepare(text, kRed), DD_OK);
+  }
+  rig.window.Show();
+  rig.events.record = false;
+
+  Rect client;
+  GetClientRect(&rig.window, client);
+  long colourSum = 0;
+  auto frame = [&](int i) {
+    rig.back->BltColorFill(nullptr, kWhite);
+    rig.back->BltFast(i % 900, 300, *sprite, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+    rig.back->BltFast(1000, 300, *sprite, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);  // does not fit
+    rig.back->BltFast(-5, -5, *sprite, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+    rig.back->SetFontTransparency(true);
+    rig.back->SetForeColor(kRed);
+    rig.back->SetFont(rig.window.font());
+    rig.back->DrawText(10, 0, i % 2 == 0 ? text::kMiss : text::kHit, false);
+    rig.back->DrawText(10, 0, text::kTrophies, false);
+    rig.back->DrawText(10, 0, text::kNone, false);
+    rig.primary->Blt(&client, *rig.back, nullptr, DDBLT_WAIT);
+    PushMotion(i % 1024, 400);
+    PushButton(SDL_BUTTON_LEFT, i % 1024, 400);
+    rig.clock.Advance(150);
+    rig.window.DoEvents();
+    colourSum += rig.window.ReadPixel(1022, 766) + rig.window.ReadPixel(1, 1);
+  };
+  for (int i = 0; i < 50; ++i) frame(i);  // warm up: caches, blit maps, the event queue
+  counting = true;
+  for (int i = 50; i < 250; ++i) frame(i);
+  counting = false;
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_GT(colourSum, 0);
+  EXPECT_GT(rig.events.delivered, 400);  // the pump did deliver the input and the ticks
+}
+
+}  // namespace
+}  // namespace pelmora::testing

@@ -1,0 +1,418 @@
+// The display layer over the emulated screen, headless: surfaces, colour keys, the
+// all-or-nothing blit, 16-bit colour, text, loading pictures, presenting and the lost device.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform_fixtures.h"
+
+namespace pelmora::testing {
+namespace {
+
+using namespace dd;
+
+constexpr Colour kBlue = Rgb(0, 0, 255);
+constexpr Colour kGreen = Rgb(0, 255, 0);
+constexpr Colour kRedColour = Rgb(255, 0, 0);
+
+// A display object without a window, for plain surfaces.
+class Surfaces : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(dx.DirectDrawCreate("", draw), DD_OK) << dx.LastError(); }
+
+  std::unique_ptr<DirectDrawSurface7> Plain(int w, int h, Colour fill) {
+    std::unique_ptr<DirectDrawSurface7> surface;
+    EXPECT_EQ(draw->CreateSurface(SurfaceDesc{DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_OFFSCREENPLAIN, w, h},
+                                  surface),
+              DD_OK);
+    surface->BltColorFill(nullptr, fill);
+    return surface;
+  }
+
+  // A 4 x 3 sprite: white border columns (x = 0 and 3), green in the middle, keyed on white.
+  std::unique_ptr<DirectDrawSurface7> KeyedSprite() {
+    auto sprite = Plain(4, 3, kWhite);
+    const Rect middle{1, 0, 3, 3};
+    sprite->BltColorFill(&middle, kGreen);
+    EXPECT_EQ(sprite->SetColorKey(DDCKEY_SRCBLT, ColorKey{kWhite, kWhite}), DD_OK);
+    return sprite;
+  }
+
+  // Every pixel of a surface, for comparing before and after.
+  static std::vector<Colour> Pixels(const DirectDrawSurface7& s) {
+    std::vector<Colour> pixels;
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = 0; x < s.Width(); ++x) pixels.push_back(s.GetPixel(x, y));
+    return pixels;
+  }
+
+  DirectX7 dx;
+  std::unique_ptr<DirectDraw7> draw;
+};
+
+TEST_F(Surfaces, ColourKeyLeavesWhiteOutOnlyWhenAskedFor) {
+  auto dest = Plain(8, 8, kBlue);
+  auto sprite = KeyedSprite();
+  ASSERT_EQ(dest->BltFast(2, 2, *sprite, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+  EXPECT_EQ(dest->GetPixel(2, 2), kBlue);    // white left out
+  EXPECT_EQ(dest->GetPixel(3, 3), kGreen);   // shape drawn
+  EXPECT_EQ(dest->GetPixel(5, 4), kBlue);
+  EXPECT_EQ(dest->GetPixel(6, 2), kBlue);    // outside the sprite
+
+  ASSERT_EQ(dest->BltFast(2, 2, *sprite, nullptr, DDBLTFAST_WAIT), DD_OK);  // no key flag: a plain copy
+  EXPECT_EQ(dest->GetPixel(2, 2), kWhite);
+  EXPECT_EQ(dest->GetPixel(3, 3), kGreen);
+
+  // The key survives an unkeyed blit, and the sprite's own pixels stay readable.
+  auto again = Plain(8, 8, kBlue);
+  ASSERT_EQ(again->BltFast(0, 0, *sprite, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
+  EXPECT_EQ(again->GetPixel(0, 0), kBlue);
+  EXPECT_EQ(sprite->GetPixel(0, 0), kWhite);
+  EXPECT_EQ(sprite->GetPixel(1, 0), kGreen);
+  ASSERT_EQ(again->BltFast(4, 4, *sprite, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
+  EXPECT_EQ(again->GetPixel(4, 4), kBlue);
+  EXPECT_EQ(again->GetPixel(5, 4), kGreen);
+}
+
+TEST_F(Surfaces, ABlitNotWhollyInsideDrawsNothingAtEveryEdgeAndCorner) {
+  constexpr int kW = 20, kH = 10;  // destination; the sprite is 4 x 3
+  struct Case {
+    int x, y;
+    bool fits;
+  };
+  const Case cases[] = {
+      {0, 0, true},          {kW - 4, kH - 3, true},  {kW - 4, 0, true},  {0, kH - 3, true},
+      {-1, 4, false},        {4, -1, false},          {kW - 3, 4, false}, {4, kH - 2, false},  // four edges
+      {-1, -1, false},       {kW - 3, -1, false},     {-1, kH - 2, false}, {kW - 3, kH - 2, false},  // corners
+      {-4, 4, false},        {kW, 4, false},          {-1000, -1000, false}, {4, kH + 50, false},  // far out
+  };
+  auto sprite = KeyedSprite();
+  for (const Case& c : cases) {
+    auto dest = Plain(kW, kH, kBlue);
+    const auto before = Pixels(*dest);
+    const HRESULT result = dest->BltFast(c.x, c.y, *sprite, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+    if (c.fits) {
+      EXPECT_EQ(result, DD_OK) << c.x << "," << c.y;
+      EXPECT_EQ(dest->GetPixel(c.x + 1, c.y), kGreen) << c.x << "," << c.y;
+    } else {
+      EXPECT_EQ(result, ERR_NOTINSIDE) << c.x << "," << c.y;
+      EXPECT_TRUE(Failed(result));
+      EXPECT_EQ(Pixels(*dest), before) << "something was drawn at " << c.x << "," << c.y;
+    }
+  }
+}
+
+TEST_F(Surfaces, ASourceRectangleOutsideItsSurfaceDrawsNothing) {
+  auto dest = Plain(8, 8, kBlue);
+  auto sprite = KeyedSprite();
+  const Rect part{1, 0, 3, 2};
+  ASSERT_EQ(dest->BltFast(5, 5, *sprite, &part, DDBLTFAST_SRCCOLORKEY), DD_OK);
+  EXPECT_EQ(dest->GetPixel(5, 5), kGreen);
+  EXPECT_EQ(dest->GetPixel(5, 7), kBlue);  // only two rows copied
+  const Rect beyond{2, 0, 5, 3};
+  EXPECT_EQ(dest->BltFast(0, 0, *sprite, &beyond, 0), ERR_NOTINSIDE);
+  EXPECT_EQ(dest->GetPixel(0, 0), kBlue);
+}
+
+TEST_F(Surfaces, ColourFillsTheRectangleClippedToTheSurface) {
+  auto dest = Plain(8, 8, kBlue);
+  const Rect corner{6, 6, 20, 20};
+  EXPECT_EQ(dest->BltColorFill(&corner, kGreen), DD_OK);
+  EXPECT_EQ(dest->GetPixel(7, 7), kGreen);
+  EXPECT_EQ(dest->GetPixel(5, 5), kBlue);
+  EXPECT_EQ(dest->GetPixel(8, 8), kInvalidColour);  // outside reads as no colour, not as white
+  EXPECT_EQ(dest->GetPixel(-1, 0), kInvalidColour);
+}
+
+// What a colour becomes on a 16-bit surface, read back at 8 bits a channel.
+struct ColourCase {
+  Colour in;
+  bool white;
+};
+constexpr ColourCase kColourCases[] = {
+    {kWhite, true},
+    {Rgb(248, 252, 248), true},   // the darkest colour that still becomes white
+    {Rgb(250, 253, 255), true},
+    {Rgb(247, 255, 255), false},  // one step darker in a single channel is not white
+    {Rgb(255, 251, 255), false},
+    {Rgb(255, 255, 247), false},
+    {Rgb(123, 45, 200), false},
+    {Rgb(0, 0, 0), false},
+    {Rgb(255, 0, 0), false},
+    {Rgb(7, 3, 7), false},
+};
+
+void ExpectSixteenBit(Colour in, Colour out, bool white) {
+  if (white) {
+    EXPECT_EQ(out, kWhite) << std::hex << in;
+    return;
+  }
+  EXPECT_NE(out, kWhite) << std::hex << in;
+  EXPECT_LE(std::abs(Red(out) - Red(in)), 7) << std::hex << in << " -> " << out;  // one 5-bit step
+  EXPECT_LE(std::abs(Green(out) - Green(in)), 3) << std::hex << in << " -> " << out;  // one 6-bit step
+  EXPECT_LE(std::abs(Blue(out) - Blue(in)), 7) << std::hex << in << " -> " << out;
+}
+
+TEST_F(Surfaces, SixteenBitColourKeepsWhiteExactAndOthersWithinOneStep) {
+  for (const ColourCase& c : kColourCases) {
+    auto surface = Plain(2, 2, c.in);
+    ExpectSixteenBit(c.in, surface->GetPixel(1, 1), c.white);
+  }
+}
+
+TEST_F(Surfaces, APictureLoadsInSixteenBitColourAtItsOwnSizeAndItsWhiteIsTransparent) {
+  TempFolder folder;
+  constexpr int kCount = static_cast<int>(std::size(kColourCases));
+  WriteBmp("Colours.bmp", kCount, 2, [](int x, int) { return kColourCases[x].in; });
+  SurfaceDesc desc{};
+  std::unique_ptr<DirectDrawSurface7> picture;
+  ASSERT_EQ(draw->CreateSurfaceFromFile("Colours.bmp", desc, picture), DD_OK) << draw->LastError();
+  EXPECT_EQ(desc.width, kCount);
+  EXPECT_EQ(desc.height, 2);
+  EXPECT_EQ(picture->Width(), kCount);
+  EXPECT_EQ(picture->Height(), 2);
+  for (int x = 0; x < kCount; ++x) ExpectSixteenBit(kColourCases[x].in, picture->GetPixel(x, 1), kColourCases[x].white);
+
+  // Keyed on white, every colour that became white is left out of a blit.
+  ASSERT_EQ(picture->SetColorKey(DDCKEY_SRCBLT, ColorKey{kWhite, kWhite}), DD_OK);
+  auto dest = Plain(kCount, 2, kBlue);
+  ASSERT_EQ(dest->BltFast(0, 0, *picture, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+  for (int x = 0; x < kCount; ++x) EXPECT_EQ(dest->GetPixel(x, 0) == kBlue, kColourCases[x].white) << x;
+}
+
+TEST_F(Surfaces, AMissingOrBrokenPictureFailsWithAReasonNamingTheFile) {
+  TempFolder folder;
+  WriteBytes("Texte.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+  WriteBmp("Whole.bmp", 40, 40, [](int, int) { return kGreen; });
+  {  // a real BMP cut short in its pixel data
+    std::vector<unsigned char> bytes;
+    SDL_RWops* in = SDL_RWFromFile("Whole.bmp", "rb");
+    ASSERT_NE(in, nullptr);
+    bytes.resize(static_cast<std::size_t>(SDL_RWsize(in)));
+    SDL_RWread(in, bytes.data(), 1, bytes.size());
+    SDL_RWclose(in);
+    bytes.resize(100);
+    WriteBytes("Coupe.bmp", bytes);
+  }
+  WriteBytes("Vide.bmp", {});
+  struct Case {
+    const char* file;
+    HRESULT code;
+  };
+  for (const Case c : {Case{"Cerf.bmp", ERR_FILENOTFOUND}, Case{"Texte.bmp", ERR_BADFILE},
+                       Case{"Coupe.bmp", ERR_BADFILE}, Case{"Vide.bmp", ERR_BADFILE}}) {
+    SurfaceDesc desc{};
+    std::unique_ptr<DirectDrawSurface7> picture;
+    EXPECT_EQ(draw->CreateSurfaceFromFile(c.file, desc, picture), c.code) << c.file;
+    EXPECT_EQ(picture, nullptr);
+    EXPECT_NE(draw->LastError().find(std::string("\"") + c.file + "\""), std::string::npos) << draw->LastError();
+    EXPECT_EQ(draw->LastError().find('\n'), std::string::npos);
+  }
+}
+
+TEST_F(Surfaces, AnOffScreenSurfaceNeedsItsSize) {
+  std::unique_ptr<DirectDrawSurface7> surface;
+  EXPECT_EQ(draw->CreateSurface(SurfaceDesc{DDSD_CAPS, DDSCAPS_OFFSCREENPLAIN, 10, 10}, surface), ERR_INVALIDPARAMS);
+  EXPECT_EQ(surface, nullptr);
+  EXPECT_FALSE(draw->LastError().empty());
+}
+
+// Text: on a surface filled with `background`, draws `text` at (x, y) in red and returns the
+// bounding box of the pixels that changed; every changed pixel must be exactly red.
+struct TextBox {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1, changed = 0;
+};
+
+class Text : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(dx.DirectDrawCreate("", draw), DD_OK) << dx.LastError();
+    ASSERT_NE(window.hWnd(), nullptr) << window.LoadError();
+    ASSERT_EQ(draw->CreateSurface(SurfaceDesc{DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_OFFSCREENPLAIN, 400, 200},
+                                  surface),
+              DD_OK);
+  }
+
+  TextBox Draw(std::string_view text, int x, int y, Colour background) {
+    surface->BltColorFill(nullptr, background);
+    surface->SetFontTransparency(true);
+    surface->SetForeColor(kRed);
+    surface->SetFont(window.font());
+    EXPECT_EQ(surface->DrawText(x, y, text, false), DD_OK);
+    TextBox box;
+    for (int py = 0; py < surface->Height(); ++py)
+      for (int px = 0; px < surface->Width(); ++px) {
+        const Colour c = surface->GetPixel(px, py);
+        if (c == background) continue;
+        EXPECT_EQ(c, kRed) << "at " << px << "," << py;  // letters pure red, background untouched
+        ++box.changed;
+        box.left = std::min(box.left, px);
+        box.top = std::min(box.top, py);
+        box.right = std::max(box.right, px);
+        box.bottom = std::max(box.bottom, py);
+      }
+    return box;
+  }
+
+  ManualClock clock;
+  RecordingEvents events;
+  GameWindow window{clock, events};
+  DirectX7 dx;
+  std::unique_ptr<DirectDraw7> draw;
+  std::unique_ptr<DirectDrawSurface7> surface;
+};
+
+TEST_F(Text, IsRedOnATransparentBackgroundAtItsTopLeftPoint) {
+  const TextBox atOrigin = Draw("Touché", 0, 0, kWhite);
+  ASSERT_GT(atOrigin.changed, 100);
+  EXPECT_LT(atOrigin.left, 10);    // the first letter starts at the point
+  EXPECT_LT(atOrigin.top, 20);     // a 36 pt line: accents and capitals near its top
+  EXPECT_GT(atOrigin.bottom, 20);  // and letters about 25 px tall
+  const TextBox moved = Draw("Touché", 100, 50, kGreen);  // any background stays as it was
+  EXPECT_EQ(moved.changed, atOrigin.changed);
+  EXPECT_EQ(moved.left, atOrigin.left + 100);
+  EXPECT_EQ(moved.top, atOrigin.top + 50);
+}
+
+TEST_F(Text, AccentedLettersAreDrawnFromUtf8) {
+  const TextBox accented = Draw("Raté", 10, 0, kWhite);
+  const TextBox plain = Draw("Rate", 10, 0, kWhite);
+  EXPECT_GT(accented.changed, plain.changed);  // the accent adds pixels...
+  EXPECT_LT(accented.top, plain.top);          // ...above the letters
+  EXPECT_EQ(accented.left, plain.left);
+  const TextBox trophies = Draw("Trophées:", 10, 0, kWhite);
+  EXPECT_GT(trophies.right, accented.right);
+}
+
+TEST_F(Text, EmptyTextDrawsNothingAndTextIsClippedAtTheEdge) {
+  EXPECT_EQ(Draw("", 10, 0, kWhite).changed, 0);
+  const TextBox cut = Draw("Trophées:", 350, 180, kWhite);  // mostly outside the 400 x 200 surface
+  EXPECT_GT(cut.changed, 0);
+  EXPECT_GE(cut.left, 350);
+}
+
+TEST_F(Text, OpaqueTextFillsItsBoxWithWhite) {
+  surface->BltColorFill(nullptr, kBlue);
+  surface->SetFontTransparency(false);
+  surface->SetForeColor(kRed);
+  surface->SetFont(window.font());
+  ASSERT_EQ(surface->DrawText(0, 0, "Rate", false), DD_OK);
+  EXPECT_EQ(surface->GetPixel(1, 1), kWhite);
+}
+
+TEST_F(Text, WithoutAFontTextFails) {
+  EXPECT_TRUE(Failed(surface->DrawText(0, 0, "Raté", false)));
+}
+
+// The whole display taken on the window, as Main does it.
+TEST(Display, TakingTheDisplayMakesTheWindowFullScreenAt1024x768) {
+  DisplayRig rig;
+  ASSERT_NE(rig.primary, nullptr);
+  EXPECT_EQ(rig.primary->Width(), kScreenWidth);
+  EXPECT_EQ(rig.primary->Height(), kScreenHeight);
+  EXPECT_EQ(rig.back->Width(), kScreenWidth);
+  EXPECT_EQ(rig.back->Height(), kScreenHeight);
+  const Uint32 flags = SDL_GetWindowFlags(rig.window.sdlWindow());
+  EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_NE(flags & SDL_WINDOW_BORDERLESS, 0u);
+  Rect client;
+  ASSERT_TRUE(GetClientRect(&rig.window, client));
+  EXPECT_EQ(client.right, kScreenWidth);
+  EXPECT_EQ(client.bottom, kScreenHeight);
+  Point corner{client.right, client.bottom};
+  ASSERT_TRUE(ClientToScreen(&rig.window, corner));
+  EXPECT_EQ(corner.x, kScreenWidth);
+  EXPECT_EQ(corner.y, kScreenHeight);
+}
+
+TEST(Display, OnlyThe1024x768x16ModeIsOffered) {
+  DisplayRig rig;
+  EXPECT_EQ(rig.draw->SetDisplayMode(800, 600, 16, 0, 0), ERR_UNSUPPORTEDMODE);
+  EXPECT_NE(rig.draw->LastError().find("800 x 600"), std::string::npos);
+  EXPECT_EQ(rig.draw->SetDisplayMode(1024, 768, 32, 0, 0), ERR_UNSUPPORTEDMODE);
+}
+
+TEST(Display, GivingTheDisplayBackIsSafeAtAnyPointAndTwice) {
+  {
+    DirectX7 dx;
+    std::unique_ptr<DirectDraw7> draw;
+    ASSERT_EQ(dx.DirectDrawCreate("", draw), DD_OK);
+    EXPECT_EQ(draw->RestoreDisplayMode(), DD_OK);  // before any window
+    std::unique_ptr<DirectDrawSurface7> primary;
+    EXPECT_TRUE(Failed(draw->CreateSurface(SurfaceDesc{DDSD_CAPS, DDSCAPS_PRIMARYSURFACE, 0, 0}, primary)));
+    EXPECT_TRUE(Failed(draw->SetDisplayMode(1024, 768, 16, 0, 0)));  // no window bound
+  }
+  DisplayRig rig;
+  rig.window.Show();
+  EXPECT_EQ(rig.draw->RestoreDisplayMode(), DD_OK);
+  EXPECT_EQ(rig.draw->RestoreDisplayMode(), DD_OK);
+  const Uint32 flags = SDL_GetWindowFlags(rig.window.sdlWindow());
+  EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  EXPECT_NE(flags & SDL_WINDOW_HIDDEN, 0u);
+  EXPECT_EQ(flags & SDL_WINDOW_MOUSE_GRABBED, 0u);
+}
+
+TEST(Display, PresentingShowsTheBackBufferAndReadingTheWindowReadsIt) {
+  DisplayRig rig;
+  EXPECT_EQ(rig.window.ReadPixel(5, 5), Rgb(0, 0, 0));  // black before the first present
+  ASSERT_EQ(rig.PresentFilled(kWhite), DD_OK);
+  EXPECT_EQ(rig.window.ReadPixel(1, 1), kWhite);  // exactly white
+  EXPECT_EQ(rig.window.ReadPixel(1022, 766), kWhite);
+
+  const Rect spot{500, 400, 510, 410};
+  rig.back->BltColorFill(&spot, Rgb(123, 45, 200));
+  EXPECT_EQ(rig.window.ReadPixel(505, 405), kWhite);  // nothing is seen before it is presented
+  Rect client;
+  GetClientRect(&rig.window, client);
+  ASSERT_EQ(rig.primary->Blt(&client, *rig.back, nullptr, DDBLT_WAIT), DD_OK);
+  ExpectSixteenBit(Rgb(123, 45, 200), rig.window.ReadPixel(505, 405), false);
+  EXPECT_EQ(rig.window.ReadPixel(499, 405), kWhite);
+  EXPECT_EQ(rig.window.ReadPixel(-1, 0), kInvalidColour);
+  EXPECT_EQ(rig.window.ReadPixel(1024, 0), kInvalidColour);
+}
+
+TEST(Display, ALostDeviceFailsPresentsUntilThePrimaryIsRestored) {
+  DisplayRig rig;
+  ASSERT_EQ(rig.PresentFilled(kGreen), DD_OK);
+
+  for (Uint32 reset : {Uint32{SDL_RENDER_DEVICE_RESET}, Uint32{SDL_RENDER_TARGETS_RESET}}) {
+    PushType(reset);
+    rig.window.DoEvents();
+    EXPECT_EQ(rig.PresentFilled(kBlue), DDERR_SURFACELOST);
+    EXPECT_EQ(rig.PresentFilled(kBlue), DDERR_SURFACELOST);  // stays lost until restored
+    EXPECT_EQ(rig.window.ReadPixel(10, 10), kGreen);         // the player still sees the last frame
+    EXPECT_EQ(rig.back->BltColorFill(nullptr, kBlue), DD_OK);  // drawing off screen goes on
+    EXPECT_EQ(rig.back->Restore(), DD_OK);                   // only the primary has anything to restore
+    EXPECT_EQ(rig.PresentFilled(kBlue), DDERR_SURFACELOST);
+
+    ASSERT_EQ(rig.primary->Restore(), DD_OK);
+    EXPECT_EQ(rig.PresentFilled(kBlue), DD_OK);  // frames resume
+    EXPECT_EQ(rig.window.ReadPixel(10, 10), kBlue);
+    ASSERT_EQ(rig.PresentFilled(kGreen), DD_OK);
+  }
+  EXPECT_EQ(rig.primary->Restore(), DD_OK);  // restoring what is not lost is harmless
+  EXPECT_EQ(rig.PresentFilled(kRedColour), DD_OK);
+}
+
+TEST(Display, PresentingScalesAndClipsToTheScreen) {
+  DisplayRig rig;
+  std::unique_ptr<DirectDrawSurface7> small;
+  ASSERT_EQ(rig.draw->CreateSurface(SurfaceDesc{DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_OFFSCREENPLAIN, 512, 384},
+                                    small),
+            DD_OK);
+  small->BltColorFill(nullptr, kGreen);
+  ASSERT_EQ(rig.primary->Blt(nullptr, *small, nullptr, DDBLT_WAIT), DD_OK);  // scaled up to the whole screen
+  EXPECT_EQ(rig.window.ReadPixel(1023, 767), kGreen);
+  const Rect overhang{1000, 700, 1100, 800};
+  rig.back->BltColorFill(nullptr, kBlue);
+  EXPECT_EQ(rig.primary->Blt(&overhang, *rig.back, nullptr, DDBLT_WAIT), DD_OK);
+  EXPECT_EQ(rig.window.ReadPixel(1023, 767), kBlue);
+  EXPECT_EQ(rig.window.ReadPixel(999, 767), kGreen);
+}
+
+}  // namespace
+}  // namespace pelmora::testing
