@@ -12,3 +12,15 @@ add_executable(compose_frame_test compose_frame_test.cpp)
 target_link_libraries(compose_frame_test PRIVATE pelmora_display pelmora_display_test_support GTest::gtest_main)
 pelmora_warnings(compose_frame_test)
 gtest_discover_tests(compose_frame_test PROPERTIES ENVIRONMENT "${PELMORA_HEADLESS_ENV}")
+
+# Whole games through the real loop on the built pictures, with a hand-driven clock.
+add_library(pelmora_game_driver STATIC game_driver.cpp)
+target_link_libraries(pelmora_game_driver PUBLIC pelmora_display pelmora_display_test_support GTest::gtest)
+pelmora_warnings(pelmora_game_driver)
+
+add_executable(whole_game_test whole_game_test.cpp)
+target_link_libraries(whole_game_test PRIVATE pelmora_game_driver GTest::gtest_main)
+target_compile_definitions(whole_game_test PRIVATE PELMORA_TEST_DATA_DIR="${PELMORA_DATA_DIR}")
+add_dependencies(whole_game_test pelmora_data)
+pelmora_warnings(whole_game_test)
+gtest_discover_tests(whole_game_test PROPERTIES ENVIRONMENT "${PELMORA_HEADLESS_ENV}")

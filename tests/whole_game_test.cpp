@@ -1,0 +1,251 @@
+// Whole games through the real loop: the real pictures, the real window on SDL's dummy
+// drivers, a hand-driven clock and synthetic input. What is checked is what the player sees
+// on the presented screen, and the game's record where the screen cannot tell.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "game_driver.h"
+
+namespace pelmora {
+namespace {
+
+using test::GameDriver;
+using test::kFirstSpawnMs;
+
+const std::filesystem::path kDataFolder = PELMORA_TEST_DATA_DIR;
+
+// A point that no animal covers: on a shot frame it stays white.
+constexpr Point kEmptySky = {512, 300};
+
+bool WindowShown(Game& game) {
+  SDL_Window* window = game.window().sdlWindow();
+  return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+}
+bool WindowFullScreen(Game& game) {
+  SDL_Window* window = game.window().sdlWindow();
+  return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+class WholeGameTest : public ::testing::Test {
+ protected:
+  void Play(bool trainingMode) {
+    driver_ = std::make_unique<GameDriver>(trainingMode, kDataFolder);
+    ASSERT_TRUE(driver_->Start());
+    ASSERT_TRUE(driver_->Iterate());
+  }
+  GameDriver& d() { return *driver_; }
+  const GameState& state() { return driver_->state(); }
+
+  std::unique_ptr<GameDriver> driver_;
+};
+
+TEST_F(WholeGameTest, FirstFrameShowsTitleRifleAndSixCartridges) {
+  ASSERT_NO_FATAL_FAILURE(Play(false));
+  EXPECT_TRUE(WindowShown(d().game()));
+  EXPECT_TRUE(WindowFullScreen(d().game()));
+  EXPECT_TRUE(d().Shows(d().Sprite("Titre.bmp"), 250, 250));
+  EXPECT_TRUE(d().Shows(d().Sprite("Cartouche.bmp"), 60, 750));
+  EXPECT_FALSE(d().Shows(d().Sprite("Cartouche.bmp"), 70, 750));
+  // The landscape at both probe points: an ordinary frame is never taken for a shot frame.
+  EXPECT_NE(d().game().window().ReadPixel(1, 1), kWhite);
+  EXPECT_NE(d().game().window().ReadPixel(1022, 766), kWhite);
+  EXPECT_EQ(state().sampledColour, NO_SAMPLE);
+}
+
+TEST_F(WholeGameTest, HitWinsATrophyGivesTheCartridgeBackHidesTheAnimalAndBringsTheNextSooner) {
+  ASSERT_NO_FATAL_FAILURE(Play(false));
+  d().RunUntil(kFirstSpawnMs);
+  const int species = state().target;
+  ASSERT_GE(species, 1);
+  EXPECT_GT(d().AnimalPixelsShown(species), 0);
+
+  ASSERT_NO_FATAL_FAILURE(d().ShootAt(d().PointOnAnimal(species)));
+
+  EXPECT_EQ(state().message, text::kHit);
+  EXPECT_EQ(state().trophies[species], 1);
+  EXPECT_EQ(state().ammo, 7);
+  EXPECT_EQ(d().game().window().tmrGibier.Interval(), 10000 - 100);
+  ASSERT_NO_FATAL_FAILURE(d().ParkRifle());
+  EXPECT_EQ(d().AnimalPixelsShown(species), 0) << "the animal still shows after the hit";
+  EXPECT_GT(d().RedTextPixels(), 0) << "no \"Touché\"";
+  EXPECT_TRUE(d().Shows(d().Sprite("Cartouche.bmp"), 70, 750)) << "the seventh cartridge is not shown";
+  EXPECT_FALSE(d().Shows(d().Sprite("Cartouche.bmp"), 80, 750));
+}
+
+TEST_F(WholeGameTest, MissShowsRateTheImpactAndOneCartridgeFewer) {
+  ASSERT_NO_FATAL_FAILURE(Play(false));
+  EXPECT_EQ(d().RedTextPixels(), 0);
+
+  ASSERT_NO_FATAL_FAILURE(d().ShootAt(kEmptySky));
+
+  EXPECT_EQ(state().message, text::kMiss);
+  EXPECT_EQ(state().ammo, 5);
+  EXPECT_EQ(d().game().window().tmrGibier.Interval(), 10000);
+  ASSERT_NO_FATAL_FAILURE(d().ParkRifle());
+  EXPECT_GT(d().RedTextPixels(), 0) << "no \"Raté\"";
+  EXPECT_TRUE(d().Shows(d().Sprite("Impact.bmp"), kEmptySky.x, kEmptySky.y));
+  EXPECT_TRUE(d().Shows(d().Sprite("Cartouche.bmp"), 50, 750));
+  EXPECT_FALSE(d().Shows(d().Sprite("Cartouche.bmp"), 60, 750));
+}
+
+TEST_F(WholeGameTest, SixMissesEndTheGameWithTheTrophyBoard) {
+  ASSERT_NO_FATAL_FAILURE(Play(false));
+  for (int shot = 1; shot <= 6; ++shot) {
+    ASSERT_NO_FATAL_FAILURE(d().ShootAt(kEmptySky));
+    ASSERT_EQ(state().ammo, 6 - shot);
+  }
+  EXPECT_FALSE(state().gameOver) << "the game ends at the tick after the last cartridge is spent";
+  d().NextFastTick();
+  ASSERT_TRUE(state().gameOver);
+  ASSERT_TRUE(d().Iterate());
+
+  // The board: white, the red "Trophées:" and no trophy; nothing of the landscape or rifle.
+  int notWhite = 0;
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1024; ++x) {
+      const bool inText = x >= 10 && x < 270 && y < 60;
+      if (!inText && d().game().window().ReadPixel(x, y) != kWhite) ++notWhite;
+    }
+  }
+  EXPECT_EQ(notWhite, 0);
+  EXPECT_GT(d().RedTextPixels(), 0) << "no \"Trophées:\"";
+
+  // The game stays over and the loop goes on until Escape; the rifle no longer fires.
+  d().PressButton(kMouseRight);
+  d().PressButton(kMouseLeft);
+  EXPECT_TRUE(d().Iterate());
+  EXPECT_FALSE(state().shotPending);
+  d().RunUntil(2 * kFirstSpawnMs);
+  EXPECT_TRUE(state().gameOver);
+  EXPECT_EQ(state().ammo, 0);
+}
+
+TEST_F(WholeGameTest, TrainingNeverEndsAndAlwaysBringsTheDeer) {
+  ASSERT_NO_FATAL_FAILURE(Play(true));
+  d().RunUntil(kFirstSpawnMs);
+  EXPECT_EQ(state().target, kDeer);
+  for (int shot = 1; shot <= 8; ++shot) {
+    ASSERT_NO_FATAL_FAILURE(d().ShootAt(kEmptySky));
+    ASSERT_EQ(state().message, text::kMiss);
+    ASSERT_EQ(state().ammo, 6);
+  }
+  ASSERT_NO_FATAL_FAILURE(d().ShootAt(d().PointOnAnimal(kDeer)));
+  EXPECT_EQ(state().message, text::kHit);
+  EXPECT_EQ(state().trophies[kDeer], 1);
+  EXPECT_EQ(state().ammo, 6);
+
+  // The next animals come, each the deer, and the held rifle stays held.
+  for (int spawn = 1; spawn <= 3; ++spawn) {
+    d().RunUntil(d().clock().NowMs() + 10000);
+    EXPECT_EQ(state().message, text::kNone) << "no animal came";
+    EXPECT_EQ(state().target, kDeer);
+    EXPECT_FALSE(state().roaming);
+    EXPECT_FALSE(state().gameOver);
+    EXPECT_EQ(state().ammo, 6);
+  }
+}
+
+TEST_F(WholeGameTest, EscapeEndsTheLoopWithinOneIterationAndGivesTheDisplayBack) {
+  ASSERT_NO_FATAL_FAILURE(Play(false));
+  d().NextFastTick();
+
+  d().PressKey(SDLK_ESCAPE);
+  EXPECT_FALSE(d().Iterate());
+  d().game().ShutDown();
+
+  EXPECT_TRUE(d().game().Ended());
+  EXPECT_EQ(d().game().ExitStatus(), kExitSuccess);
+  EXPECT_FALSE(WindowShown(d().game()));
+  EXPECT_FALSE(WindowFullScreen(d().game()));
+}
+
+TEST_F(WholeGameTest, OtherKeysDoNothing) {
+  ASSERT_NO_FATAL_FAILURE(Play(false));
+  d().PressKey(SDLK_q);
+  d().PressKey(SDLK_SPACE);
+  EXPECT_TRUE(d().Iterate());
+  EXPECT_TRUE(state().running);
+}
+
+TEST_F(WholeGameTest, ClosingTheWindowShutsDownFromInsideTheEventPump) {
+  ASSERT_NO_FATAL_FAILURE(Play(false));
+  d().RequestQuit();
+  EXPECT_FALSE(d().Iterate());
+  // ShutDown has already run: nothing of the loop may follow.
+  EXPECT_TRUE(d().game().Ended());
+  EXPECT_FALSE(state().running);
+  EXPECT_EQ(d().game().backBuffer(), nullptr);
+  EXPECT_FALSE(WindowShown(d().game()));
+  EXPECT_FALSE(d().Iterate());
+}
+
+// ---- Start-up failures ---------------------------------------------------------------------------
+
+struct BrokenData {
+  const char* name;
+  const char* file;
+  bool missing;  // else the file is there but is no picture
+};
+void PrintTo(const BrokenData& c, std::ostream* os) { *os << c.name; }
+
+class StartUpFailureTest : public ::testing::TestWithParam<BrokenData> {};
+
+TEST_P(StartUpFailureTest, EndsStartUpWithOneLineNamingThePictureAndGivesTheDisplayBack) {
+  const BrokenData& c = GetParam();
+  test::ScratchFolder data;
+  std::filesystem::copy(kDataFolder, data.path(), std::filesystem::copy_options::recursive);
+  const std::filesystem::path broken = data.path() / c.file;
+  std::filesystem::remove(broken);
+  if (!c.missing) std::ofstream(broken) << "BM not a picture";
+
+  GameDriver driver(false, data.path());
+  ::testing::internal::CaptureStderr();
+  const bool started = driver.Start();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_FALSE(started);
+  EXPECT_EQ(driver.game().ExitStatus(), kExitStartFailure);
+  EXPECT_TRUE(driver.game().Ended());
+  EXPECT_FALSE(driver.state().running);
+  EXPECT_FALSE(WindowShown(driver.game()));
+  EXPECT_FALSE(WindowFullScreen(driver.game()));
+  EXPECT_EQ(errors.rfind("Pelmora: cannot load picture \"" + std::string(c.file) + "\"", 0), 0u) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_EQ(errors.back(), '\n');
+  EXPECT_FALSE(driver.Iterate()) << "the loop ran after a failed start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, StartUpFailureTest,
+                         ::testing::Values(BrokenData{"MissingDeer", "Cerf.bmp", true},
+                                           BrokenData{"MissingLandscape", "Fond.bmp", true},
+                                           BrokenData{"BrokenDuck", "Canard.bmp", false}),
+                         [](const ::testing::TestParamInfo<BrokenData>& param) { return std::string(param.param.name); });
+
+TEST(StartUpWithoutDisplayTest, EndsWithOneLineSayingSo) {
+  const char* previous = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = previous != nullptr ? previous : "";
+  ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  {
+    GameDriver driver(true, kDataFolder);
+    ::testing::internal::CaptureStderr();
+    const bool started = driver.Start();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    EXPECT_EQ(driver.game().ExitStatus(), kExitStartFailure);
+    EXPECT_EQ(errors.rfind("Zazivuduzevi: cannot open the display", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  }
+  if (previous != nullptr) {
+    ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  } else {
+    ::unsetenv("SDL_VIDEODRIVER");
+  }
+}
+
+}  // namespace
+}  // namespace pelmora
