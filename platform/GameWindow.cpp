@@ -15,6 +15,9 @@ namespace {
 constexpr int kCursorMaskBytes = kCursorSize * kCursorSize / 8;
 
 // The file of the best font fontconfig offers for `pattern`; "" if it offers none.
+// fontconfig's own rules rank a named family's metric twins first (Times New Roman ->
+// Liberation Serif), then the other fonts of its generic family (serif), keeping the weight:
+// so the match is the nearest bold serif whenever one is installed.
 std::string MatchFontFile(std::string_view pattern) {
   const std::string name(pattern);
   FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
+#include "platform/FontImpl.h"
 #include "platform/PlatformServices.h"
 #include "platform_fixtures.h"
 
@@ -60,7 +63,11 @@ TEST(WindowLoad, TheFirstHandleLoadsTheWindowOnceWithItsLookAndTimers) {
 
   EXPECT_EQ(window.tmrGibier.Interval(), 10000);
   EXPECT_EQ(window.tmrViseur.Interval(), 300);
-  EXPECT_NE(window.font().Path().find(".ttf"), std::string::npos) << window.font().Path();
+  // The window font: a bold face (Liberation Serif Bold on Debian, Times New Roman's twin).
+  TTF_Font* font = window.font().impl().font;
+  ASSERT_NE(font, nullptr);
+  EXPECT_NE(std::string(TTF_FontFaceStyleName(font)).find("Bold"), std::string::npos) << window.font().Path();
+  EXPECT_GT(TTF_FontHeight(font), 40);  // 36 points at 96 dpi is 48 pixels to the em
   EXPECT_EQ(window.font().Prepare("Trophées:", kRed), dd::DD_OK);
 
   // Timers count from the load.
@@ -93,6 +100,29 @@ TEST(WindowLoad, WithoutADisplayTheHandleIsNullWithAReasonAndNoLoadEvent) {
   }
   EXPECT_TRUE(events.log.empty());
   if (previous != nullptr) setenv("SDL_VIDEODRIVER", saved.c_str(), 1); else unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(WindowLoad, WithoutAnyFontLoadingFailsWithAReason) {
+  TempFolder folder;
+  {
+    const std::string conf = (folder.path() / "no-fonts.conf").string();
+    const std::string text = "<?xml version=\"1.0\"?><fontconfig><cachedir>" + folder.path().string() +
+                             "</cachedir></fontconfig>";
+    WriteBytes("no-fonts.conf", std::vector<unsigned char>(text.begin(), text.end()));
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+  }
+  ASSERT_TRUE(FcInitReinitialize());
+  ManualClock clock;
+  RecordingEvents events;
+  {
+    GameWindow window(clock, events);
+    EXPECT_EQ(window.hWnd(), nullptr);
+    EXPECT_NE(window.LoadError().find("no font"), std::string::npos) << window.LoadError();
+    EXPECT_NE(window.LoadError().find("Times New Roman"), std::string::npos) << window.LoadError();
+  }
+  EXPECT_TRUE(events.log.empty());
+  unsetenv("FONTCONFIG_FILE");
+  FcInitReinitialize();
 }
 
 TEST_F(Window, InputComesFirstThenTheDueTicksGibierBeforeViseur) {
