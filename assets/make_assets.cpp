@@ -52,9 +52,9 @@ constexpr std::uint32_t kTransparent = 0xFFFFFF;
 // The pictures drawn from an SVG of the same base name, in the order the game loads them
 // (the rifle's edge variants come between "Fusil" and "Viseur" and are cut, not drawn).
 constexpr std::string_view kDrawn[] = {
-    "Fond",    "Fusil",    "Viseur",   "Impact",   "Cartouche", "Titre",   "Aigle",
-    "Castor",  "Cerf",     "Ecureuil", "Lapin",    "Loup",      "Marmotte", "Perdrix",
-    "Renard",  "Canard",
+    "Fond",  "Fusil", "Viseur",   "Impact",   "Cartouche", "Titre",
+    "Aigle", "Castor", "Cerf",    "Ecureuil", "Lapin",     "Loup",
+    "Marmotte", "Perdrix", "Renard", "Canard",
 };
 
 // The rifle near the right and bottom edges: the top-left part of the one rifle drawing
@@ -72,10 +72,12 @@ constexpr RifleCrop kRifleCrops[] = {
 
 // All nineteen pictures in the game's load order, for the contact sheet.
 constexpr std::string_view kLoadOrder[] = {
-    "Fond",  "Fusil",  "Fusil Droite", "Fusil Bas", "Fusil Droite Bas", "Viseur",   "Impact",
-    "Cartouche", "Titre", "Aigle",    "Castor",    "Cerf",             "Ecureuil", "Lapin",
-    "Loup",  "Marmotte", "Perdrix",   "Renard",    "Canard",
+    "Fond",     "Fusil",   "Fusil Droite", "Fusil Bas", "Fusil Droite Bas",
+    "Viseur",   "Impact",  "Cartouche",    "Titre",
+    "Aigle",    "Castor",  "Cerf",         "Ecureuil",  "Lapin",
+    "Loup",     "Marmotte", "Perdrix",     "Renard",    "Canard",
 };
+static_assert(std::size(kLoadOrder) == 19 && std::size(kDrawn) + std::size(kRifleCrops) == std::size(kLoadOrder));
 
 // The species' pictures, indexed like kAnimalPlaces (element 0 unused).
 constexpr std::string_view kAnimals[] = {
