@@ -102,10 +102,11 @@ class GameWindow {
 
   // The event pump: every pending input and window event first, in arrival order (mouse
   // motion -> OnMouseMove, left/right press -> OnMouseDown, a key -> OnKeyPress, close or
-  // quit -> OnUnload; focus gained/lost -> pointer kept in / released; a lost device is
-  // noted for the next present), then the due ticks: tmrGibier, then tmrViseur, each at
-  // most once. Returns at once, and dispatches nothing more, after EndProgram().
-  // Allocates nothing.
+  // quit -> OnUnload (once in the window's life); focus gained/lost -> pointer kept in /
+  // released; a lost device is noted for the next present), then the due ticks: tmrGibier,
+  // then tmrViseur, each at most once. Returns at once, and dispatches nothing more, after
+  // EndProgram(). Allocates nothing. Tests script input with SDL_PushEvent (the dummy video
+  // driver delivers it) and time with a ManualClock.
   void DoEvents();
 
   // The colour of a pixel of the window as last presented (the primary surface), 8 bits a
