@@ -11,6 +11,9 @@ cmake -S "$root" -B "$root/build" -DPELMORA_TESTS=ON -DPELMORA_BENCH=ON >/dev/nu
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
+echo "== the frame benchmark, briefly, so that it keeps running"
+"$root/build/bin/frame_bench" --benchmark_min_time=0.01 --benchmark_color=false
+
 echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-sanitize" -DPELMORA_TESTS=ON -DPELMORA_BENCH=OFF -DPELMORA_SANITIZE=ON >/dev/null
 cmake --build "$root/build-sanitize" -j"$jobs"
