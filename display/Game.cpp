@@ -32,7 +32,7 @@ bool Game::Start() {
   // The failure path is armed from here on: every step below reports and runs ShutDown.
   state_.running = true;
   if (!CreateDisplay() || !LoadWindow() || !TakeDisplay() || !CreateSurfaces() || !LoadSprites() ||
-      !PrepareTexts()) {
+      !PrepareDrawing()) {
     return false;
   }
   window_.Show();
@@ -97,12 +97,22 @@ bool Game::LoadSprites() {
   return true;
 }
 
-bool Game::PrepareTexts() {
+bool Game::PrepareDrawing() {
   for (std::string_view text : kTexts) {
     if (dd::Failed(window_.font().Prepare(text, kRed, true))) {
-      return Fail("cannot render the text \"" + std::string(text) + "\" in " + window_.font().Path(), "");
+      return Fail("cannot render the text \"" + std::string(text) + "\" with " + window_.font().Path(), "");
     }
   }
+  // The first time a sprite or a text is drawn, what it takes to blit it is built, which
+  // allocates: draw each once now, so that no frame ever does. The first frame repaints it all.
+  for (std::size_t i = 0; i < kSpriteCount; ++i) {
+    backBuffer_->BltFast(0, 0, *sprites_.Slot(i), nullptr, dd::DDBLTFAST_SRCCOLORKEY | dd::DDBLTFAST_WAIT);
+  }
+  backBuffer_->SetFontTransparency(true);
+  backBuffer_->SetForeColor(kRed);
+  backBuffer_->SetFont(window_.font());
+  for (std::string_view text : kTexts) backBuffer_->DrawText(0, 0, text, false);
+  backBuffer_->BltColorFill(nullptr, kWhite);
   return true;
 }
 

@@ -72,7 +72,7 @@ class Game final : private WindowEvents {
   bool TakeDisplay();
   bool CreateSurfaces();
   bool LoadSprites();
-  bool PrepareTexts();
+  bool PrepareDrawing();
   bool Fail(std::string_view what, std::string_view reason);
 
   void Present();

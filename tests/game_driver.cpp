@@ -25,10 +25,7 @@ void GameDriver::NextFastTick() {
 }
 
 void GameDriver::RunUntil(std::uint64_t ms) {
-  while ((clock_.NowMs() / kFastTickMs + 1) * kFastTickMs < ms) NextFastTick();
-  clock_.Set(ms);
-  Iterate();
-  Iterate();
+  while (clock_.NowMs() < ms) NextFastTick();
 }
 
 std::uint32_t GameDriver::WindowId() {

@@ -42,7 +42,8 @@ class GameDriver {
   // runs one iteration, whose event pump delivers that tick (and any other that is due), and
   // one more, which presents what the ticks changed.
   void NextFastTick();
-  // Runs fast ticks until the clock reaches `ms`, then two iterations at `ms` as above.
+  // Runs fast ticks as above until the clock reaches `ms` or the first tick after it, so
+  // that every slow tick due by then has come too.
   void RunUntil(std::uint64_t ms);
 
   // Synthetic input, delivered by the next event pump. Positions in game pixels.
