@@ -1,0 +1,421 @@
+// The built programs in a real X window: each test starts its own Xvfb, runs Pelmora or
+// Zazivuduzevi from the folder of built pictures as a player would, drives it with xdotool
+// and reads the screen back from the X server.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/Game.h"
+#include "display/SpriteSet.h"
+#include "display_support.h"
+#include "game/GameState.h"
+
+namespace pelmora {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Picture;
+
+const std::filesystem::path kBinFolder = PELMORA_TEST_BIN_DIR;
+const std::filesystem::path kDataFolder = PELMORA_TEST_DATA_DIR;
+
+// ---- Processes ------------------------------------------------------------------------------------
+
+// A child process, ended (TERM, then KILL) if it still runs when this goes.
+class Child {
+ public:
+  // Runs argv in `folder` with `env` added to the environment; its standard output goes to
+  // `out` and its standard error to `err` (files; empty = inherited). `extraFd` stays open in
+  // the child under the same number.
+  Child(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+        const std::vector<std::string>& env, const std::filesystem::path& out = {},
+        const std::filesystem::path& err = {}, int extraFd = -1) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
+      for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+      if (!out.empty()) Redirect(out, STDOUT_FILENO);
+      if (!err.empty()) Redirect(err, STDERR_FILENO);
+      if (extraFd >= 0) ::fcntl(extraFd, F_SETFD, 0);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      ::_exit(127);
+    }
+  }
+  ~Child() {
+    if (Running()) {
+      ::kill(pid_, SIGTERM);
+      if (!Wait(3s)) {
+        ::kill(pid_, SIGKILL);
+        Wait(3s);
+      }
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool Running() {
+    Reap();
+    return pid_ > 0 && !status_;
+  }
+  // Waits up to `limit` for the child to end; its exit status, or nothing if it still runs
+  // or was ended by a signal (then -signal).
+  std::optional<int> Wait(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (Running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+    return status_;
+  }
+
+ private:
+  static void Redirect(const std::filesystem::path& file, int fd) {
+    const int opened = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (opened >= 0) ::dup2(opened, fd);
+  }
+  void Reap() {
+    if (pid_ <= 0 || status_) return;
+    int raw = 0;
+    if (::waitpid(pid_, &raw, WNOHANG) == pid_) {
+      status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
+    }
+  }
+
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// ---- The X server ---------------------------------------------------------------------------------
+
+// An Xvfb of its own on a free display number, which it picks itself.
+class XServer {
+ public:
+  XServer(int width, int height, int depth) : width_(width), height_(height) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    server_ = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                                 "tcp", "-br", "-noreset"},
+        std::filesystem::path(), std::vector<std::string>{}, std::filesystem::path(), "/dev/null", fds[1]);
+    ::close(fds[1]);
+    // Xvfb writes its display number once it accepts clients.
+    std::string number;
+    pollfd ready = {fds[0], POLLIN, 0};
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < until && ::poll(&ready, 1, 200) >= 0) {
+      char c = 0;
+      if ((ready.revents & (POLLIN | POLLHUP)) == 0) continue;
+      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+
+  bool Ready() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  std::string DisplayVariable() const { return "DISPLAY=" + display_; }
+
+  // Runs a shell command against this display, bounded in time; true when it succeeds.
+  bool Run(const std::string& command) const {
+    const std::string line = "DISPLAY=" + display_ + " timeout 10 " + command + " >/dev/null 2>&1";
+    return std::system(line.c_str()) == 0;
+  }
+  bool MoveMouse(int x, int y) const { return Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+  bool Click(int xButton) const { return Run("xdotool click " + std::to_string(xButton)); }
+  bool Key(const std::string& key) const { return Run("xdotool key " + key); }
+
+  // The whole screen as the X server shows it, reduced to RGB565.
+  std::optional<Picture> Capture(const std::filesystem::path& folder) const {
+    const std::filesystem::path file = folder / "screen.bmp";
+    std::filesystem::remove(file);
+    if (!Run("import -window root -depth 8 bmp3:" + file.string())) return std::nullopt;
+    try {
+      return Picture(file);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  bool SavePng(const std::filesystem::path& file) const {
+    return Run("import -window root -depth 8 png:" + file.string());
+  }
+
+ private:
+  int width_;
+  int height_;
+  std::unique_ptr<Child> server_;
+  std::string display_;
+};
+
+// ---- Reading the screen ---------------------------------------------------------------------------
+
+// Whether two 565 colours agree within one step a channel (the server's own rounding).
+bool Near(std::uint16_t a, std::uint16_t b) {
+  const auto close = [](int x, int y) { return std::abs(x - y) <= 1; };
+  return close(a >> 11, b >> 11) && close((a >> 5) & 0x3F, (b >> 5) & 0x3F) && close(a & 0x1F, b & 0x1F);
+}
+
+// The part of the drawn pixels of `sprite` at game point (x, y) that the screen shows, where
+// the screen shows the 1024 x 768 game at `scale` with its top-left corner at `origin`. Each
+// game pixel is looked for at the centre of the screen pixels it is scaled to.
+double ShownFraction(const Picture& screen, const Picture& sprite, int x, int y, double scale = 1.0,
+                     Point origin = {0, 0}) {
+  int drawn = 0, shown = 0;
+  for (int j = 0; j < sprite.height(); ++j) {
+    for (int i = 0; i < sprite.width(); ++i) {
+      if (!sprite.Opaque(i, j)) continue;
+      const int sx = origin.x + static_cast<int>((x + i + 0.5) * scale);
+      const int sy = origin.y + static_cast<int>((y + j + 0.5) * scale);
+      if (sx < 0 || sy < 0 || sx >= screen.width() || sy >= screen.height()) continue;
+      ++drawn;
+      if (Near(screen.At(sx, sy), sprite.At(i, j))) ++shown;
+    }
+  }
+  return drawn == 0 ? 0.0 : static_cast<double>(shown) / drawn;
+}
+
+bool Shows(const Picture& screen, const Picture& sprite, int x, int y) {
+  return ShownFraction(screen, sprite, x, y) > 0.99;
+}
+
+int CountRed(const Picture& screen, int left, int top, int right, int bottom) {
+  int red = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) red += screen.At(x, y) == test::To565(kRed) ? 1 : 0;
+  }
+  return red;
+}
+
+int CountNotBlack(const Picture& screen, int left, int top, int right, int bottom) {
+  int lit = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) lit += screen.At(x, y) != 0 ? 1 : 0;
+  }
+  return lit;
+}
+
+// ---- The fixture ----------------------------------------------------------------------------------
+
+class RealWindowTest : public ::testing::Test {
+ protected:
+  void StartServer(int width, int height, int depth) {
+    x_ = std::make_unique<XServer>(width, height, depth);
+    ASSERT_TRUE(x_->Ready()) << "Xvfb did not start";
+    // The pointer starts at the top-left corner, where the rifle stands before it moves.
+    ASSERT_TRUE(x_->MoveMouse(0, 0));
+  }
+
+  // Starts a program from `data` as the current folder.
+  void StartProgram(const std::string& program, const std::filesystem::path& data = kDataFolder) {
+    game_ = std::make_unique<Child>(std::vector<std::string>{(kBinFolder / program).string()}, data,
+                                    std::vector<std::string>{x_->DisplayVariable(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
+                                    scratch_.path() / "out.txt", scratch_.path() / "err.txt");
+  }
+
+  // Captures the screen until `seen` holds of it, for at most `limit`.
+  template <typename Seen>
+  std::optional<Picture> CaptureWhen(Seen seen, std::chrono::milliseconds limit = 10s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    std::optional<Picture> screen;
+    do {
+      screen = x_->Capture(scratch_.path());
+      if (screen && seen(*screen)) return screen;
+      std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < until && game_->Running());
+    return std::nullopt;
+  }
+
+  const Picture& Sprite(std::string_view file) {
+    for (const auto& [name, picture] : sprites_) {
+      if (name == file) return *picture;
+    }
+    sprites_.emplace_back(std::string(file), std::make_unique<Picture>(kDataFolder / std::string(file)));
+    return *sprites_.back().second;
+  }
+
+  // The first frame: the title, which goes at the first press, shows at (250, 250).
+  std::optional<Picture> WaitForFirstFrame() {
+    return CaptureWhen([this](const Picture& s) { return Shows(s, Sprite("Titre.bmp"), 250, 250); });
+  }
+
+  test::ScratchFolder scratch_;
+  std::unique_ptr<XServer> x_;
+  std::unique_ptr<Child> game_;
+  std::vector<std::pair<std::string, std::unique_ptr<Picture>>> sprites_;
+};
+
+TEST_F(RealWindowTest, FirstFrameShowsLandscapeTitleRifleAtOriginAndSixCartridges) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  StartProgram("Pelmora");
+
+  const std::optional<Picture> screen = WaitForFirstFrame();
+  ASSERT_TRUE(screen) << "no first frame; stderr: " << ReadFile(scratch_.path() / "err.txt");
+
+  // Everything the first frame shows, painted from the pictures in drawing order.
+  std::vector<std::uint16_t> expected(1024 * 768);
+  const auto paint = [&](const Picture& p, int x, int y) {
+    for (int j = 0; j < p.height(); ++j) {
+      for (int i = 0; i < p.width(); ++i) {
+        if (p.Opaque(i, j)) expected[static_cast<std::size_t>((y + j) * 1024 + x + i)] = p.At(i, j);
+      }
+    }
+  };
+  paint(Sprite("Fond.bmp"), 0, 0);
+  paint(Sprite("Fusil.bmp"), 0, 0);
+  for (int i = 1; i <= 6; ++i) paint(Sprite("Cartouche.bmp"), 10 * i, 750);
+  paint(Sprite("Titre.bmp"), 250, 250);
+  int wrong = 0;
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1024; ++x) wrong += Near(screen->At(x, y), expected[static_cast<std::size_t>(y * 1024 + x)]) ? 0 : 1;
+  }
+  EXPECT_EQ(wrong, 0) << "pixels that differ from the landscape with the title, the rifle at (0, 0) and six cartridges";
+  EXPECT_FALSE(Shows(*screen, Sprite("Cartouche.bmp"), 70, 750));
+}
+
+TEST_F(RealWindowTest, MissShowsRateWithOneCartridgeFewer) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  StartProgram("Pelmora");
+  const std::optional<Picture> first = WaitForFirstFrame();
+  ASSERT_TRUE(first);
+  ASSERT_EQ(CountRed(*first, 10, 0, 270, 60), 0);
+
+  // Before the first animal (10 s) nothing but white stands where the shot lands.
+  ASSERT_TRUE(x_->MoveMouse(400, 300));
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(x_->Click(3));  // hold
+  ASSERT_TRUE(x_->Click(1));  // fire
+
+  const std::optional<Picture> screen =
+      CaptureWhen([](const Picture& s) { return CountRed(s, 10, 0, 270, 60) > 100; }, 5s);
+  ASSERT_TRUE(screen) << "no \"Raté\" after the shot";
+  EXPECT_TRUE(Shows(*screen, Sprite("Cartouche.bmp"), 50, 750));
+  EXPECT_FALSE(Shows(*screen, Sprite("Cartouche.bmp"), 60, 750)) << "still six cartridges";
+  EXPECT_FALSE(Shows(*screen, Sprite("Titre.bmp"), 250, 250)) << "the press did not hide the title";
+}
+
+TEST_F(RealWindowTest, EscapeEndsWithExitZeroAndLeavesNothingOnScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  StartProgram("Pelmora");
+  ASSERT_TRUE(WaitForFirstFrame());
+
+  ASSERT_TRUE(x_->Key("Escape"));
+
+  EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess));
+  const std::optional<Picture> screen = x_->Capture(scratch_.path());
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(CountNotBlack(*screen, 0, 0, 1024, 768), 0) << "the game left something on the screen";
+}
+
+TEST_F(RealWindowTest, MissingDeerEndsWithOneLineBeforeTheWindowShows) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  test::ScratchFolder data;
+  std::filesystem::copy(kDataFolder, data.path(), std::filesystem::copy_options::recursive);
+  std::filesystem::remove(data.path() / "Cerf.bmp");
+  // Every window the server maps is reported by xev as a MapNotify on the root window.
+  Child watcher({"xev", "-root", "-event", "substructure"}, {}, {x_->DisplayVariable()}, scratch_.path() / "xev.txt",
+                "/dev/null");
+  std::this_thread::sleep_for(500ms);
+
+  StartProgram("Pelmora", data.path());
+
+  const std::optional<int> status = game_->Wait(10s);
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_NE(*status, kExitSuccess);
+  const std::string errors = ReadFile(scratch_.path() / "err.txt");
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_EQ(errors.rfind("Pelmora: cannot load picture \"Cerf.bmp\"", 0), 0u) << errors;
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(ReadFile(scratch_.path() / "xev.txt").find("MapNotify"), std::string::npos) << "the window was shown";
+  const std::optional<Picture> screen = x_->Capture(scratch_.path());
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(CountNotBlack(*screen, 0, 0, 1024, 768), 0);
+}
+
+TEST_F(RealWindowTest, TrainingBringsTheDeerOnTheRealClock) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  StartProgram("Zazivuduzevi");
+  ASSERT_TRUE(WaitForFirstFrame());
+  ASSERT_TRUE(x_->MoveMouse(430, 330));
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(x_->Click(3));  // hold: in training a new animal does not release the rifle
+
+  const Point deer = kAnimalPlaces[kDeer];
+  const std::optional<Picture> screen = CaptureWhen(
+      [&](const Picture& s) { return ShownFraction(s, Sprite("Cerf.bmp"), deer.x, deer.y) > 0.9; }, 15s);
+  ASSERT_TRUE(screen) << "no deer after ten seconds";
+  EXPECT_FALSE(Shows(*screen, Sprite("Titre.bmp"), 250, 250));
+  // PELMORA_SCREENSHOT=file keeps this frame as a picture.
+  if (const char* shot = std::getenv("PELMORA_SCREENSHOT")) {
+    EXPECT_TRUE(x_->SavePng(shot));
+  }
+}
+
+TEST_F(RealWindowTest, WideScreenLetterboxesAndMapsThePointerToGamePixels) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(1920, 1080, 24));
+  StartProgram("Pelmora");
+  // 1024 x 768 scaled to the full height 1080 is 1440 wide: 240-pixel bars on either side.
+  constexpr double kScale = 1080.0 / 768.0;
+  constexpr Point kOrigin = {240, 0};
+  const auto gameFrameShows = [&](const Picture& s, const Picture& sprite, int x, int y) {
+    return ShownFraction(s, sprite, x, y, kScale, kOrigin);
+  };
+  std::optional<Picture> screen =
+      CaptureWhen([&](const Picture& s) { return gameFrameShows(s, Sprite("Titre.bmp"), 250, 250) > 0.95; });
+  ASSERT_TRUE(screen) << "no first frame; stderr: " << ReadFile(scratch_.path() / "err.txt");
+  EXPECT_EQ(CountNotBlack(*screen, 0, 0, 240, 1080), 0) << "left bar";
+  EXPECT_EQ(CountNotBlack(*screen, 1680, 0, 1920, 1080), 0) << "right bar";
+  EXPECT_GT(gameFrameShows(*screen, Sprite("Fond.bmp"), 0, 0), 0.5) << "the landscape fills the middle";
+
+  // The pointer over game pixel (300, 200) puts the rifle's corner there, to the pixel: the
+  // first screen pixel that starts inside that game pixel's scaled square.
+  const Point target = {300, 200};
+  ASSERT_TRUE(x_->MoveMouse(kOrigin.x + static_cast<int>(std::ceil(target.x * kScale)),
+                            kOrigin.y + static_cast<int>(std::ceil(target.y * kScale))));
+  ASSERT_TRUE(x_->Click(3));  // a press hides the title and holds the rifle there
+  const Picture& gun = Sprite("Fusil.bmp");
+  screen = CaptureWhen([&](const Picture& s) { return gameFrameShows(s, gun, target.x, target.y) > 0.9; }, 5s);
+  ASSERT_TRUE(screen) << "the rifle is not at game pixel (300, 200)";
+  for (const Point off : {Point{-1, 0}, Point{1, 0}, Point{0, -1}, Point{0, 1}}) {
+    EXPECT_LT(gameFrameShows(*screen, gun, target.x + off.x, target.y + off.y),
+              gameFrameShows(*screen, gun, target.x, target.y))
+        << "the rifle fits better at (" << target.x + off.x << ", " << target.y + off.y << ")";
+  }
+
+  // Released, the rifle follows the pointer onto the left bar as far as the game's left edge.
+  ASSERT_TRUE(x_->Click(3));
+  ASSERT_TRUE(x_->MoveMouse(100, 540));
+  const int edgeY = static_cast<int>(540 / kScale);
+  screen = CaptureWhen([&](const Picture& s) { return gameFrameShows(s, gun, 0, edgeY) > 0.9; }, 5s);
+  EXPECT_TRUE(screen) << "the rifle did not go to the left edge at y = " << edgeY;
+
+  ASSERT_TRUE(x_->Key("Escape"));
+  EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess));
+}
+
+}  // namespace
+}  // namespace pelmora
