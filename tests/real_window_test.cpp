@@ -360,13 +360,13 @@ TEST_F(RealWindowTest, TrainingBringsTheDeerOnTheRealClock) {
   ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
   StartProgram("Zazivuduzevi");
   ASSERT_TRUE(WaitForFirstFrame());
-  ASSERT_TRUE(x_->MoveMouse(430, 330));
+  ASSERT_TRUE(x_->MoveMouse(330, 280));  // the rifle stays clear of the deer
   std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(x_->Click(3));  // hold: in training a new animal does not release the rifle
 
   const Point deer = kAnimalPlaces[kDeer];
   const std::optional<Picture> screen = CaptureWhen(
-      [&](const Picture& s) { return ShownFraction(s, Sprite("Cerf.bmp"), deer.x, deer.y) > 0.9; }, 15s);
+      [&](const Picture& s) { return Shows(s, Sprite("Cerf.bmp"), deer.x, deer.y); }, 15s);
   ASSERT_TRUE(screen) << "no deer after ten seconds";
   EXPECT_FALSE(Shows(*screen, Sprite("Titre.bmp"), 250, 250));
   // PELMORA_SCREENSHOT=file keeps this frame as a picture.
