@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,13 @@ constexpr int kTrophySpacingX = 40;
 constexpr int kTrophyIndentX = 30;
 
 double Milliseconds(Stopwatch::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Processor time used by the whole process so far, milliseconds.
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // Heap allocations per frame over the timed loop of `state`.
 void ReportAllocations(benchmark::State& state, std::uint64_t before) {
@@ -180,7 +188,8 @@ class DisplayRig {
 
 // What the measures share, made once before they run.
 struct Bench {
-  double coldStartUpMs = 0;
+  double coldStartUpMs = 0;     // wall-clock time
+  double coldStartUpCpuMs = 0;  // processor time of the whole process, its threads included
   DrivenGame driven;
   DisplayRig rig;
   GameState ordinary;
@@ -312,7 +321,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  void PrintSummary(double coldStartUpMs) const {
+  void PrintSummary(double coldStartUpMs, double coldStartUpCpuMs) const {
     const Measure* floor = Find("floor/memcpy_frame");
     std::printf("\nFrame costs next to the floor (one memcpy of a 1024 x 768 x 2-byte frame), %u cores\n",
                 std::thread::hardware_concurrency());
@@ -326,8 +335,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("%-28s %11.1f us %10s %14s %11.1f us\n", name.c_str(), measure.nsPerFrame / 1e3, ratio.c_str(),
                   allocs.c_str(), measure.wallNsPerFrame / 1e3);
     }
-    std::printf("start-up to the first presented frame (wall): %.1f ms first in this process", coldStartUpMs);
-    if (const Measure* warm = Find("startup/warm")) std::printf(", %.1f ms again (warm)", warm->wallNsPerFrame / 1e6);
+    std::printf("start-up to the first presented frame: %.1f ms wall (%.1f ms of processor time) first in this process",
+                coldStartUpMs, coldStartUpCpuMs);
+    if (const Measure* warm = Find("startup/warm")) std::printf(", %.1f ms wall again (warm)", warm->wallNsPerFrame / 1e6);
     std::printf("\n\ngoals:\n");
     Goal("ComposeFrame ordinary <= 2 x floor", Ratio("ComposeFrame/ordinary", floor), kComposeOrdinaryGoal);
     Goal("whole iteration <= 8 x floor", Ratio("iteration/whole", floor), kWholeIterationGoal);
@@ -388,8 +398,10 @@ int Run(int argc, char** argv) {
   auto shared = std::make_unique<Bench>();
   std::string failure;
   const auto start = Stopwatch::now();
+  const double startCpuMs = ProcessCpuMs();
   const bool started = shared->driven.StartAndPresent(failure);
   shared->coldStartUpMs = Milliseconds(Stopwatch::now() - start);
+  shared->coldStartUpCpuMs = ProcessCpuMs() - startCpuMs;
   if (!started || !shared->driven.PlayToOrdinaryFrame(failure) || !shared->rig.Open(failure)) {
     std::fprintf(stderr, "frame_bench: %s\n", failure.c_str());
     return 1;
@@ -406,7 +418,7 @@ int Run(int argc, char** argv) {
   Register();
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary(shared->coldStartUpMs);
+  reporter.PrintSummary(shared->coldStartUpMs, shared->coldStartUpCpuMs);
   benchmark::Shutdown();
   bench = nullptr;
   return 0;
