@@ -291,6 +291,11 @@ void Register() {
 
 // ---- The summary -----------------------------------------------------------------------------
 
+// The per-frame measures, in the order the summary lists them.
+constexpr const char* kFrameMeasures[] = {"floor/memcpy_frame",        "ComposeFrame/ordinary", "ComposeFrame/ordinary_hit",
+                                          "ComposeFrame/shot",         "ComposeFrame/trophy_board", "present",
+                                          "iteration/whole"};
+
 struct Measure {
   double nsPerFrame = 0;      // processor time of this thread
   double wallNsPerFrame = 0;  // wall-clock time
@@ -309,7 +314,6 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Aggregate && !median) continue;
       const std::string& name = run.run_name.function_name;
-      if (measures_.find(name) == measures_.end()) order_.push_back(name);
       Measure& measure = measures_[name];
       if (measure.fromMedian && !median) continue;
       const double toNs = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -327,12 +331,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                 std::thread::hardware_concurrency());
     std::printf("(time/frame: processor time of the thread; the ratio is taken on it. wall: clock time)\n");
     std::printf("%-28s %14s %10s %14s %14s\n", "measure", "time/frame", "x floor", "allocs/frame", "wall");
-    for (const std::string& name : order_) {
-      if (name == "startup/warm") continue;
-      const Measure& measure = measures_.at(name);
+    for (const char* name : kFrameMeasures) {
+      const Measure* found = Find(name);
+      if (found == nullptr) continue;
+      const Measure& measure = *found;
       const std::string ratio = floor != nullptr ? Format("%.2f", measure.nsPerFrame / floor->nsPerFrame) : "n/a";
       const std::string allocs = AllocationsCounted() ? Format("%.3f", measure.allocsPerFrame) : "not counted";
-      std::printf("%-28s %11.1f us %10s %14s %11.1f us\n", name.c_str(), measure.nsPerFrame / 1e3, ratio.c_str(),
+      std::printf("%-28s %11.1f us %10s %14s %11.1f us\n", name, measure.nsPerFrame / 1e3, ratio.c_str(),
                   allocs.c_str(), measure.wallNsPerFrame / 1e3);
     }
     std::printf("start-up to the first presented frame: %.1f ms wall (%.1f ms of processor time) first in this process",
@@ -373,7 +378,6 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, Measure> measures_;
-  std::vector<std::string> order_;  // as first reported
 };
 
 bool MoveToDataFolder() {
