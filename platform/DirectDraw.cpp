@@ -7,6 +7,7 @@
 
 #include "platform/FontImpl.h"
 #include "platform/GameWindow.h"
+#include "platform/Picture.h"
 #include "platform/Screen.h"
 
 namespace pelmora::dd {
@@ -203,11 +204,9 @@ HRESULT DirectDraw7::CreateSurfaceFromFile(std::string_view bareFileName, Surfac
     const char* cause = errno != 0 ? std::strerror(errno) : SDL_GetError();
     return Fail(ERR_FILENOTFOUND, "cannot open " + quoted + ": " + cause);
   }
-  SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
-  if (loaded == nullptr) return Fail(ERR_BADFILE, quoted + " is not a readable BMP picture: " + SDL_GetError());
-  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
-  SDL_FreeSurface(loaded);
-  if (pixels == nullptr) return Fail(ERR_BADFILE, "cannot convert " + quoted + " to 16-bit colour: " + SDL_GetError());
+  std::string error;
+  SDL_Surface* pixels = ReadPicture(file, error);
+  if (pixels == nullptr) return Fail(ERR_BADFILE, quoted + " " + error);
 
   constexpr std::uint32_t kSize = DDSD_WIDTH | DDSD_HEIGHT;
   const bool sized = (desc.flags & kSize) == kSize && desc.width > 0 && desc.height > 0;
