@@ -1,0 +1,519 @@
+// Each of the nineteen pictures in turn, and the sound, replaced in a copy of the data folder
+// by a broken or unusual file. A picture either loads correctly (its pixels as drawn, white
+// still transparent) and the game plays, or start-up ends cleanly: exit status 1, one line on
+// standard error naming the file, the display given back. A broken sound means silence.
+//
+// In process, with a Game on a hand-driven clock, for every file; and through the real
+// program binary, under a timeout, for one file per case.
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "bmp_files.h"
+#include "display/SpriteSet.h"
+#include "display_support.h"
+#include "game_driver.h"
+#include "platform/ShotSound.h"
+
+namespace pelmora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Image;
+
+const fs::path kDataFolder = PELMORA_DATA_DIR;
+constexpr const char* kProgram = PELMORA_PROGRAM;
+constexpr Point kEmptySky = {512, 300};
+// How long the program may take to fail at start-up, and how long a running program is
+// given before it is asked to quit: generous, for the sanitizer build.
+constexpr auto kStartUpTimeout = std::chrono::seconds(60);
+constexpr auto kRunningFor = std::chrono::milliseconds(2000);
+
+// A copy of the data folder made of links to the built files, one of which the test replaces.
+class DataCopy {
+ public:
+  DataCopy() {
+    for (const auto& entry : fs::directory_iterator(kDataFolder)) {
+      fs::create_symlink(entry.path(), folder_.path() / entry.path().filename());
+    }
+  }
+  fs::path operator/(std::string_view file) const { return folder_.path() / file; }
+  const fs::path& path() const { return folder_.path(); }
+  // Removes the file of that name, leaving nothing in its place.
+  void Remove(std::string_view file) const { fs::remove(*this / file); }
+  void Replace(std::string_view file, const std::string& bytes) const {
+    Remove(file);
+    test::WriteFile(*this / file, bytes);
+  }
+
+ private:
+  test::ScratchFolder folder_;
+};
+
+// Whether the permissions of a file keep this process from reading it (not so for root).
+bool PermissionsStopReading(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return true;
+  ::close(fd);
+  return false;
+}
+
+// ---- The cases ---------------------------------------------------------------------------
+
+enum class Outcome { kLoads, kFails, kLoadsOrFails };
+
+// What a case puts in place of a picture, and what that picture then looks like.
+struct Original {
+  std::string bytes;
+  Image image;
+};
+
+struct PictureCase {
+  const char* name;
+  Outcome outcome;
+  // Puts the replacement for `file` into `data`.
+  void (*make)(const DataCopy& data, std::string_view file, const Original& original);
+  // The picture the replacement holds, for the cases that may load.
+  Image (*expected)(const Original& original);
+};
+
+Image AsBefore(const Original& original) { return original.image; }
+template <int kBits>
+Image Reduced(const Original& original) {
+  return test::ReduceToPalette(original.image, kBits).Colours();
+}
+
+void Put(const DataCopy& data, std::string_view file, std::string bytes) { data.Replace(file, bytes); }
+
+std::string WithSize(std::string bytes, std::int32_t width, std::int32_t height) {
+  test::PutInt32(bytes, test::kWidthOffset, width);
+  test::PutInt32(bytes, test::kHeightOffset, height);
+  return bytes;
+}
+
+// A palette file whose header declares fewer colours than its pixels use.
+template <int kBits>
+std::string IndexOutOfRange(const Original& original, test::Compression compression) {
+  test::IndexedImage image = test::ReduceToPalette(original.image, kBits);
+  const int declared = kBits == 1 ? 1 : 2;
+  image.indices.back() = static_cast<std::uint8_t>((1 << kBits) - 1);  // past what is declared
+  return test::BmpPaletted(image, compression, declared);
+}
+
+constexpr std::size_t kBmpHeadersBytes = 54;
+
+const PictureCase kPictureCases[] = {
+    {"Missing", Outcome::kFails, [](const DataCopy& d, std::string_view f, const Original&) { d.Remove(f); }, nullptr},
+    {"Empty", Outcome::kFails, [](const DataCopy& d, std::string_view f, const Original&) { Put(d, f, ""); }, nullptr},
+    {"TruncatedHeader", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) { Put(d, f, o.bytes.substr(0, 20)); }, nullptr},
+    {"TruncatedPixels", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, o.bytes.substr(0, kBmpHeadersBytes + (o.bytes.size() - kBmpHeadersBytes) / 2));
+     },
+     nullptr},
+    {"WrongMagic", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) { Put(d, f, "XM" + o.bytes.substr(2)); }, nullptr},
+    {"Claims100000By100000Pixels", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) { Put(d, f, WithSize(o.bytes, 100000, 100000)); },
+     nullptr},
+    {"ZeroWidth", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) { Put(d, f, WithSize(o.bytes, 0, o.image.height)); },
+     nullptr},
+    {"ZeroHeight", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) { Put(d, f, WithSize(o.bytes, o.image.width, 0)); },
+     nullptr},
+    {"NegativeWidth", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, WithSize(o.bytes, -o.image.width, o.image.height));
+     },
+     nullptr},
+    {"NegativeHeightIsTopDown", Outcome::kLoads,
+     [](const DataCopy& d, std::string_view f, const Original& o) { Put(d, f, test::Bmp24(o.image, true)); }, AsBefore},
+    {"OneBitPalette", Outcome::kLoads,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, test::BmpPaletted(test::ReduceToPalette(o.image, 1), test::Compression::kNone));
+     },
+     Reduced<1>},
+    {"FourBitPalette", Outcome::kLoads,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, test::BmpPaletted(test::ReduceToPalette(o.image, 4), test::Compression::kNone));
+     },
+     Reduced<4>},
+    {"EightBitPalette", Outcome::kLoads,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, test::BmpPaletted(test::ReduceToPalette(o.image, 8), test::Compression::kNone));
+     },
+     Reduced<8>},
+    {"OneBitIndexOutOfPalette", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, IndexOutOfRange<1>(o, test::Compression::kNone));
+     },
+     nullptr},
+    {"FourBitIndexOutOfPalette", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, IndexOutOfRange<4>(o, test::Compression::kNone));
+     },
+     nullptr},
+    {"EightBitIndexOutOfPalette", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, IndexOutOfRange<8>(o, test::Compression::kNone));
+     },
+     nullptr},
+    {"Rle8", Outcome::kLoadsOrFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, test::BmpPaletted(test::ReduceToPalette(o.image, 8), test::Compression::kRle));
+     },
+     Reduced<8>},
+    {"Rle4", Outcome::kLoadsOrFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, test::BmpPaletted(test::ReduceToPalette(o.image, 4), test::Compression::kRle));
+     },
+     Reduced<4>},
+    {"Rle8IndexOutOfPalette", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, IndexOutOfRange<8>(o, test::Compression::kRle));
+     },
+     nullptr},
+    {"Rle4IndexOutOfPalette", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, IndexOutOfRange<4>(o, test::Compression::kRle));
+     },
+     nullptr},
+    {"ThirtyTwoBitWithAlpha", Outcome::kLoads,
+     [](const DataCopy& d, std::string_view f, const Original& o) { Put(d, f, test::Bmp32Alpha(o.image)); }, AsBefore},
+    {"Directory", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original&) {
+       d.Remove(f);
+       fs::create_directory(d / f);
+     },
+     nullptr},
+    // As root, permissions do not stop reading: the file then has to load as it is.
+    {"NoReadPermission", Outcome::kLoadsOrFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       Put(d, f, o.bytes);
+       fs::permissions(d / f, fs::perms::none);
+     },
+     AsBefore},
+};
+
+const Original& OriginalOf(std::string_view file) {
+  static std::map<std::string, Original, std::less<>> originals;
+  auto found = originals.find(file);
+  if (found == originals.end()) {
+    const fs::path path = kDataFolder / file;
+    found = originals.emplace(std::string(file), Original{test::ReadFile(path), test::ReadBmp(path)}).first;
+  }
+  return found->second;
+}
+
+// The outcome the case has for this replacement: a file that permissions do not keep from
+// this process must load.
+Outcome ExpectedOutcome(const PictureCase& c, const DataCopy& data, std::string_view file) {
+  if (std::string_view(c.name) == "NoReadPermission") {
+    if (PermissionsStopReading(data / file)) return Outcome::kFails;
+    [[maybe_unused]] static const bool kSaid = [] {
+      std::printf("NoReadPermission: this process reads files whatever their permissions (root): they must load\n");
+      return true;
+    }();
+    return Outcome::kLoads;
+  }
+  return c.outcome;
+}
+
+// ---- Checks ------------------------------------------------------------------------------
+
+// Standard error, caught while it lives.
+class StderrCapture {
+ public:
+  StderrCapture() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    ::dup2(::fileno(file_), STDERR_FILENO);
+  }
+  ~StderrCapture() {
+    Stop();
+    std::fclose(file_);
+  }
+  std::string Stop() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+      saved_ = -1;
+      std::rewind(file_);
+      char buffer[4096];
+      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text_.append(buffer, got);
+    }
+    return text_;
+  }
+
+ private:
+  std::FILE* file_;
+  int saved_;
+  std::string text_;
+};
+
+// One line, naming the file.
+void ExpectOneLineNaming(const std::string& text, std::string_view file) {
+  EXPECT_FALSE(text.empty()) << "nothing on standard error";
+  if (text.empty()) return;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "not exactly one line:\n" << text;
+  EXPECT_NE(text.find(file), std::string::npos) << "the line does not name " << file << ": " << text;
+}
+
+// The picture now in the folder loads with exactly the expected pixels, and a keyed blit
+// leaves out exactly its white ones.
+void ExpectLoadsAs(std::string_view file, const Image& expected) {
+  std::unique_ptr<dd::DirectDraw7> draw;
+  dd::DirectX7 root;
+  ASSERT_EQ(root.DirectDrawCreate("", draw), dd::DD_OK) << root.LastError();
+  dd::SurfaceDesc desc;
+  std::unique_ptr<dd::DirectDrawSurface7> sprite;
+  ASSERT_EQ(draw->CreateSurfaceFromFile(file, desc, sprite), dd::DD_OK) << draw->LastError();
+  ASSERT_EQ(sprite->Width(), expected.width);
+  ASSERT_EQ(sprite->Height(), expected.height);
+  ASSERT_EQ(sprite->SetColorKey(dd::DDCKEY_SRCBLT, {kWhite, kWhite}), dd::DD_OK);
+
+  // Drawn whole onto one canvas and keyed onto another, both plain surfaces that read fast.
+  constexpr Colour kUnderneath = test::Rgb(8, 200, 120);
+  const dd::SurfaceDesc canvasDesc = {dd::DDSD_CAPS | dd::DDSD_WIDTH | dd::DDSD_HEIGHT, dd::DDSCAPS_OFFSCREENPLAIN,
+                                      expected.width, expected.height};
+  std::unique_ptr<dd::DirectDrawSurface7> whole, keyed;
+  ASSERT_EQ(draw->CreateSurface(canvasDesc, whole), dd::DD_OK);
+  ASSERT_EQ(draw->CreateSurface(canvasDesc, keyed), dd::DD_OK);
+  keyed->BltColorFill(nullptr, kUnderneath);
+  ASSERT_EQ(whole->BltFast(0, 0, *sprite, nullptr, 0), dd::DD_OK);
+  ASSERT_EQ(keyed->BltFast(0, 0, *sprite, nullptr, dd::DDBLTFAST_SRCCOLORKEY), dd::DD_OK);
+  int wrong = 0;
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      const test::Pixel& p = expected.At(x, y);
+      const Colour meant = test::Rgb(p.r, p.g, p.b);
+      const bool white = test::To565(meant) == test::kWhite565;
+      const bool pixelRight = test::Same565(whole->GetPixel(x, y), meant);
+      const bool keyRight = test::Same565(keyed->GetPixel(x, y), white ? kUnderneath : meant);
+      if ((!pixelRight || !keyRight) && ++wrong <= 3) {
+        ADD_FAILURE() << file << " at (" << x << ", " << y << "): loaded " << std::hex << whole->GetPixel(x, y)
+                      << ", meant " << meant << ", keyed over the fill " << keyed->GetPixel(x, y);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels of " << file << " loaded or keyed wrongly";
+}
+
+// The game started, so it plays: an animal comes and a shot is judged.
+void ExpectPlays(test::GameDriver& driver) {
+  driver.RunUntil(test::kFirstSpawnMs);
+  ASSERT_GE(driver.state().target, 1);
+  driver.ShootAt(kEmptySky);
+  EXPECT_FALSE(driver.state().message.empty()) << "the shot was not judged";
+  driver.PressKey(SDLK_ESCAPE);
+  EXPECT_FALSE(driver.Iterate());
+  driver.game().ShutDown();
+  EXPECT_EQ(driver.game().ExitStatus(), kExitSuccess);
+}
+
+// The game did not start: its display is given back, and it said why in one line.
+void ExpectCleanStartFailure(test::GameDriver& driver, const std::string& said, std::string_view file) {
+  EXPECT_EQ(driver.game().ExitStatus(), kExitStartFailure);
+  EXPECT_TRUE(driver.game().Ended());
+  ExpectOneLineNaming(said, file);
+  if (SDL_Window* window = driver.game().window().sdlWindow()) {
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u) << "the display was not given back";
+    EXPECT_NE(flags & SDL_WINDOW_HIDDEN, 0u) << "the window was left showing";
+    EXPECT_EQ(SDL_GetWindowGrab(window), SDL_FALSE) << "the pointer was left held";
+  }
+}
+
+class BrokenPicture : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(BrokenPicture, EveryPictureLoadsCorrectlyOrEndsTheStartUpCleanly) {
+  const PictureCase& c = GetParam();
+  for (std::string_view file : kSpriteFiles) {
+    SCOPED_TRACE(std::string(file));
+    const Original& original = OriginalOf(file);
+    DataCopy data;
+    c.make(data, file, original);
+    const Outcome outcome = ExpectedOutcome(c, data, file);
+
+    test::GameDriver driver(false, data.path());
+    StderrCapture capture;
+    const bool started = driver.Start();
+    const std::string said = capture.Stop();
+    if (started) {
+      ASSERT_NE(outcome, Outcome::kFails) << "the game started on a broken " << file;
+      EXPECT_EQ(said, "");
+      ExpectLoadsAs(file, c.expected(original));
+      ExpectPlays(driver);
+    } else {
+      ASSERT_NE(outcome, Outcome::kLoads) << "the game refused a valid " << file << ": " << said;
+      ExpectCleanStartFailure(driver, said, file);
+    }
+  }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenPicture, ::testing::ValuesIn(kPictureCases), CaseName);
+
+// ---- The sound ---------------------------------------------------------------------------
+
+struct SoundCase {
+  const char* name;
+  void (*make)(const DataCopy& data, const std::string& original);
+};
+
+// The WAV's first data chunk claiming nearly 2 GB.
+std::string WithHugeData(std::string bytes) {
+  const std::size_t data = bytes.find("data");
+  if (data != std::string::npos) test::PutInt32(bytes, data + 4, 0x7FFFFFF0);
+  return bytes;
+}
+
+constexpr std::string_view kSound = kShotSoundFile;
+
+const SoundCase kSoundCases[] = {
+    {"Missing", [](const DataCopy& d, const std::string&) { d.Remove(kSound); }},
+    {"Empty", [](const DataCopy& d, const std::string&) { d.Replace(kSound, ""); }},
+    {"TruncatedHeader", [](const DataCopy& d, const std::string& o) { d.Replace(kSound, o.substr(0, 20)); }},
+    {"TruncatedSamples", [](const DataCopy& d, const std::string& o) { d.Replace(kSound, o.substr(0, o.size() / 2)); }},
+    {"WrongMagic", [](const DataCopy& d, const std::string& o) { d.Replace(kSound, "RIFX" + o.substr(4)); }},
+    {"HugeDataChunk", [](const DataCopy& d, const std::string& o) { d.Replace(kSound, WithHugeData(o)); }},
+    {"APicture", [](const DataCopy& d, const std::string&) {
+       d.Replace(kSound, test::ReadFile(kDataFolder / "Impact.bmp"));
+     }},
+    {"Directory", [](const DataCopy& d, const std::string&) {
+       d.Remove(kSound);
+       fs::create_directory(d / kSound);
+     }},
+    {"NoReadPermission", [](const DataCopy& d, const std::string& o) {
+       d.Replace(kSound, o);
+       fs::permissions(d / kSound, fs::perms::none);
+     }},
+};
+
+class BrokenSound : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(BrokenSound, MeansSilenceAndTheGamePlaysOn) {
+  DataCopy data;
+  GetParam().make(data, test::ReadFile(kDataFolder / kSound));
+  test::GameDriver driver(false, data.path());
+  StderrCapture capture;
+  ASSERT_TRUE(driver.Start());
+  EXPECT_EQ(capture.Stop(), "");
+  ExpectPlays(driver);
+}
+
+std::string SoundCaseName(const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenSound, ::testing::ValuesIn(kSoundCases), SoundCaseName);
+
+// ---- The real program --------------------------------------------------------------------
+
+struct ProgramRun {
+  bool finished = false;  // by itself, before it was asked to quit
+  int status = -1;        // exit status, or -1 when ended by a signal
+  std::string stderrText;
+};
+
+// Runs the game program in `folder` on SDL's dummy drivers. A program that is still running
+// after `runningFor` is asked to quit as the desktop asks (SIGTERM, which SDL turns into a
+// quit request); one that has not ended by `timeout` is killed and reported as hanging.
+ProgramRun RunProgram(const fs::path& folder, std::chrono::milliseconds runningFor, std::chrono::milliseconds timeout) {
+  int errPipe[2];
+  if (::pipe(errPipe) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(errPipe[1], STDERR_FILENO);
+    ::close(errPipe[0]);
+    ::close(errPipe[1]);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devNull, STDOUT_FILENO);
+    if (::chdir(folder.c_str()) != 0) ::_exit(127);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::execl(kProgram, kProgram, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(errPipe[1]);
+  ::fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+  ProgramRun run;
+  const auto start = std::chrono::steady_clock::now();
+  bool asked = false;
+  int status = 0;
+  for (;;) {
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) run.stderrText.append(buffer, static_cast<std::size_t>(got));
+    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (!asked && elapsed >= runningFor) {
+      ::kill(pid, SIGTERM);
+      asked = true;
+    }
+    if (elapsed >= timeout) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      run.stderrText += "(killed: it hung)\n";
+      break;
+    }
+    ::poll(nullptr, 0, 10);
+  }
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) run.stderrText.append(buffer, static_cast<std::size_t>(got));
+  ::close(errPipe[0]);
+  run.finished = !asked;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// Every case that must end the start-up, on one picture each, taken in turn from the nineteen.
+TEST(Program, EndsItsStartUpCleanlyOnEachBrokenPicture) {
+  std::size_t turn = 0;
+  for (const PictureCase& c : kPictureCases) {
+    if (c.outcome != Outcome::kFails) continue;
+    const std::string_view file = kSpriteFiles[turn++ * 7 % kSpriteCount];
+    SCOPED_TRACE(std::string(c.name) + " " + std::string(file));
+    DataCopy data;
+    c.make(data, file, OriginalOf(file));
+    const ProgramRun run = RunProgram(data.path(), kStartUpTimeout, kStartUpTimeout);
+    EXPECT_TRUE(run.finished) << "it did not end by itself: " << run.stderrText;
+    EXPECT_EQ(run.status, kExitStartFailure);
+    ExpectOneLineNaming(run.stderrText, file);
+  }
+}
+
+// Valid pictures in every layout at once, and a broken sound: the program runs until asked
+// to quit, then quits cleanly and silently.
+TEST(Program, RunsOnValidLayoutsAndABrokenSoundUntilAskedToQuit) {
+  DataCopy data;
+  std::size_t turn = 0;
+  for (const PictureCase& c : kPictureCases) {
+    if (c.outcome != Outcome::kLoads) continue;
+    const std::string_view file = kSpriteFiles[turn++ * 5 % kSpriteCount];
+    c.make(data, file, OriginalOf(file));
+  }
+  data.Replace(kSound, "RIFF");
+  const ProgramRun run = RunProgram(data.path(), kRunningFor, kStartUpTimeout);
+  EXPECT_FALSE(run.finished) << "it ended by itself: " << run.stderrText;
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_EQ(run.stderrText, "");
+}
+
+}  // namespace
+}  // namespace pelmora

@@ -1,0 +1,33 @@
+# Robustness: hours of random play through each program's loop, broken pictures and sounds,
+# a lost screen, and the committed inputs that once broke the picture loader.
+# All headless: their main() sets SDL's dummy video and audio drivers.
+if(NOT TARGET GTest::gtest)
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+
+# Hours of game time each program is played for. The sanitizer build plays fewer: the same
+# loop runs there many times slower.
+if(PELMORA_SANITIZE)
+  set(PELMORA_SOAK_HOURS 1 CACHE STRING "Hours of game time the soak plays each program for")
+else()
+  set(PELMORA_SOAK_HOURS 10 CACHE STRING "Hours of game time the soak plays each program for")
+endif()
+
+add_executable(soak_test soak_test.cpp heap_counter.cpp headless_main.cpp)
+target_link_libraries(soak_test PRIVATE pelmora_display pelmora_display_test_support)
+target_compile_definitions(soak_test PRIVATE PELMORA_DATA_DIR="${PELMORA_DATA_DIR}")
+add_dependencies(soak_test pelmora_data)
+pelmora_warnings(soak_test)
+gtest_discover_tests(soak_test
+  PROPERTIES ENVIRONMENT PELMORA_SOAK_HOURS=${PELMORA_SOAK_HOURS} TIMEOUT 900 LABELS soak
+  DISCOVERY_TIMEOUT 30)
+
+# Broken and unusual pictures and sounds, in process and through the real program.
+add_executable(bad_files_test bad_files_test.cpp bmp_files.cpp headless_main.cpp)
+target_link_libraries(bad_files_test PRIVATE pelmora_game_driver)
+target_compile_definitions(bad_files_test PRIVATE PELMORA_DATA_DIR="${PELMORA_DATA_DIR}"
+  PELMORA_PROGRAM="$<TARGET_FILE:Pelmora>")
+add_dependencies(bad_files_test Pelmora pelmora_data)
+pelmora_warnings(bad_files_test)
+gtest_discover_tests(bad_files_test PROPERTIES TIMEOUT 300)
