@@ -158,6 +158,7 @@ class DisplayRig {
         dd::Failed(draw_->CreateSurface(backDesc, back_))) {
       return Fail(failure, "surfaces: " + draw_->LastError());
     }
+    back_->SetDiscardOnPresent(true);  // as start-up sets the game's back buffer
     if (!LoadSprites(*draw_, sprites_, failure)) return false;
     for (std::string_view text : {text::kMiss, text::kHit, text::kTrophies}) {
       if (dd::Failed(window_.font().Prepare(text, kRed, true))) return Fail(failure, "cannot render a text");

@@ -109,6 +109,10 @@ void DrawTrophyBoard(FailureRecord& failures, const GameState& state,
   }
 }
 
+bool Covers(const DirectDrawSurface7& sprite, const DirectDrawSurface7& backBuffer) {
+  return sprite.Width() == backBuffer.Width() && sprite.Height() == backBuffer.Height();
+}
+
 bool IsSpecies(int target) { return target >= 1 && target <= kSpeciesCount; }
 
 }  // namespace
@@ -120,9 +124,17 @@ HRESULT ComposeFrame(const GameState& state, DirectDrawSurface7& backBuffer, con
   const bool playing = !state.gameOver;
 
   // 1. The white fill, which is all a shot frame shows but for the animal and the cartridges.
-  failures.Note(backBuffer.BltColorFill(nullptr, kWhite));
-  // 2. The landscape.
-  if (notShot && playing) DrawSprite(failures, backBuffer, sprites[SpriteId::kBackground], 0, 0);
+  // 2. The landscape. Over the fill, a landscape that covers the whole frame lets the fill
+  //    show only where it is white itself: copying it whole, its white included, is that same
+  //    frame in one pass.
+  DirectDrawSurface7& background = sprites[SpriteId::kBackground];
+  const bool landscape = notShot && playing;
+  if (landscape && Covers(background, backBuffer)) {
+    failures.Note(backBuffer.BltFast(0, 0, background, nullptr, dd::DDBLTFAST_WAIT));
+  } else {
+    failures.Note(backBuffer.BltColorFill(nullptr, kWhite));
+    if (landscape) DrawSprite(failures, backBuffer, background, 0, 0);
+  }
   // 3. The animal, hidden after a hit until the next shot or spawn clears the message.
   if (playing && state.message != text::kHit && IsSpecies(state.target)) {
     DrawSprite(failures, backBuffer, sprites.Animal(state.target), state.targetX[state.target],

@@ -82,6 +82,8 @@ bool Game::CreateSurfaces() {
   if (dd::Failed(directDraw_->CreateSurface(backDesc, backBuffer_))) {
     return Fail("cannot create the back buffer", directDraw_->LastError());
   }
+  // Every frame is composed whole, so presenting may hand the back buffer's pixels over.
+  backBuffer_->SetDiscardOnPresent(true);
 
   // Presenting stays inside the window.
   if (dd::Failed(directDraw_->CreateClipper(0, clipper_)) || dd::Failed(clipper_->SetHWnd(0, window_.hWnd())) ||

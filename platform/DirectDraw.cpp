@@ -27,16 +27,54 @@ bool Inside(const SDL_Rect& rect, const SDL_Surface* surface) {
          rect.y <= surface->h - rect.h;
 }
 
+// Whether a surface's pixels can be read as they are: a plain one, or a run-length encoded one
+// over pixels of its own, which SDL keeps beside the encoding. (Locking an encoded surface
+// would decode it, which allocates.)
+bool PixelsReadable(const SDL_Surface* surface) {
+  return !SDL_MUSTLOCK(surface) || (surface->flags & SDL_PREALLOC) != 0;
+}
+
+// What an unkeyed blit between two surfaces of one format does, row by row. Leaves the source's
+// colour key, and so its encoding and blit map, alone.
+void CopyRows(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
+  const int bytesPerPixel = src->format->BytesPerPixel;
+  const auto rowBytes = static_cast<std::size_t>(from.w * bytesPerPixel);
+  const auto* in = static_cast<const std::uint8_t*>(src->pixels) + from.y * src->pitch + from.x * bytesPerPixel;
+  auto* out = static_cast<std::uint8_t*>(dst->pixels) + to.y * dst->pitch + to.x * bytesPerPixel;
+  for (int row = 0; row < from.h; ++row, in += src->pitch, out += dst->pitch) std::memcpy(out, in, rowBytes);
+}
+
 // Copies src's `from` onto dst's `to` (scaled if the sizes differ), with or without the
 // source's colour key. `to` is clipped to dst.
 HRESULT Copy(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to, bool keyed) {
+  const bool sameSize = from.w == to.w && from.h == to.h;
+  if (!keyed && sameSize && src != dst && src->format->format == dst->format->format && Inside(to, dst) &&
+      PixelsReadable(src) && !SDL_MUSTLOCK(dst)) {
+    CopyRows(src, from, dst, to);
+    return DD_OK;
+  }
   Uint32 key = 0;
   const bool keyOff = !keyed && SDL_GetColorKey(src, &key) == 0;
   if (keyOff) SDL_SetColorKey(src, SDL_FALSE, key);
-  const bool sameSize = from.w == to.w && from.h == to.h;
   const int result = sameSize ? SDL_BlitSurface(src, &from, dst, &to) : SDL_BlitScaled(src, &from, dst, &to);
   if (keyOff) SDL_SetColorKey(src, SDL_TRUE, key);
   return result == 0 ? DD_OK : ERR_GENERIC;
+}
+
+// A black w x h RGB565 surface over pixels the caller keeps (see DirectDrawSurface7::pixels_);
+// nullptr if SDL cannot make it.
+SDL_Surface* OverOwnPixels(int w, int h, std::unique_ptr<std::uint16_t[]>& pixels) {
+  pixels = std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  return SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), w, h, kScreenBitsPerPixel, w * 2, SDL_PIXELFORMAT_RGB565);
+}
+
+// Whether presenting `frame` may hand its pixels to the primary: the whole of a plain, own
+// 1024 x 768 RGB565 surface that is redrawn whole every frame, onto the whole screen.
+bool CanExchange(const SDL_Surface* frame, bool discardOnPresent, bool ownPixels, const SDL_Rect& from,
+                 const SDL_Rect& to, const SDL_Surface* primary) {
+  return discardOnPresent && ownPixels && !SDL_MUSTLOCK(frame) && frame->format->format == primary->format->format &&
+         frame->pitch == primary->pitch && SDL_RectEquals(&from, &to) && from.x == 0 && from.y == 0 &&
+         from.w == primary->w && from.h == primary->h && frame->w == primary->w && frame->h == primary->h;
 }
 
 }  // namespace
@@ -44,6 +82,8 @@ HRESULT Copy(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to, boo
 // ---- DirectDrawSurface7 ----
 
 DirectDrawSurface7::DirectDrawSurface7(SDL_Surface* surface, Screen* screen) : surface_(surface), screen_(screen) {}
+DirectDrawSurface7::DirectDrawSurface7(SDL_Surface* surface, std::unique_ptr<std::uint16_t[]> pixels)
+    : surface_(surface), screen_(nullptr), pixels_(std::move(pixels)) {}
 
 DirectDrawSurface7::~DirectDrawSurface7() {
   if (screen_ != nullptr) {
@@ -76,6 +116,10 @@ HRESULT DirectDrawSurface7::Blt(const Rect* dst, DirectDrawSurface7& src, const 
   const SDL_Rect to = dst != nullptr ? ToSdlRect(*dst) : Whole(surface_);
   if (to.w <= 0 || to.h <= 0) return ERR_INVALIDPARAMS;
   if (screen_ != nullptr && screen_->Lost()) return DDERR_SURFACELOST;
+  if (screen_ != nullptr && CanExchange(src.surface_, src.discardOnPresent_, src.pixels_ != nullptr, from, to, surface_)) {
+    screen_->ExchangePixels(*src.surface_, src.pixels_);
+    return screen_->Present();
+  }
   const HRESULT copied = Copy(src.surface_, from, surface_, to, false);
   if (Failed(copied) || screen_ == nullptr) return copied;
   return screen_->Present();
@@ -186,11 +230,10 @@ HRESULT DirectDraw7::CreateSurface(const SurfaceDesc& desc, std::unique_ptr<Dire
   if ((desc.flags & kSize) != kSize || desc.width <= 0 || desc.height <= 0) {
     return Fail(ERR_INVALIDPARAMS, "an off-screen surface needs a width and a height");
   }
-  SDL_Surface* pixels =
-      SDL_CreateRGBSurfaceWithFormat(0, desc.width, desc.height, kScreenBitsPerPixel, SDL_PIXELFORMAT_RGB565);
+  std::unique_ptr<std::uint16_t[]> own;
+  SDL_Surface* pixels = OverOwnPixels(desc.width, desc.height, own);
   if (pixels == nullptr) return Fail(ERR_GENERIC, std::string("cannot make a surface: ") + SDL_GetError());
-  SDL_FillRect(pixels, nullptr, 0);
-  surface.reset(new DirectDrawSurface7(pixels, nullptr));
+  surface.reset(new DirectDrawSurface7(pixels, std::move(own)));
   return DD_OK;
 }
 
@@ -221,11 +264,19 @@ HRESULT DirectDraw7::CreateSurfaceFromFile(std::string_view bareFileName, Surfac
     SDL_FreeSurface(pixels);
     pixels = scaled;
   }
+  std::unique_ptr<std::uint16_t[]> own;
+  SDL_Surface* kept = OverOwnPixels(pixels->w, pixels->h, own);
+  if (kept == nullptr) {
+    SDL_FreeSurface(pixels);
+    return Fail(ERR_GENERIC, "cannot keep " + quoted + ": " + SDL_GetError());
+  }
+  CopyRows(pixels, Whole(pixels), kept, Whole(kept));
+  SDL_FreeSurface(pixels);
   desc.flags |= DDSD_CAPS | kSize;
   desc.caps = DDSCAPS_OFFSCREENPLAIN;
-  desc.width = pixels->w;
-  desc.height = pixels->h;
-  surface.reset(new DirectDrawSurface7(pixels, nullptr));
+  desc.width = kept->w;
+  desc.height = kept->h;
+  surface.reset(new DirectDrawSurface7(kept, std::move(own)));
   return DD_OK;
 }
 

@@ -148,8 +148,14 @@ class DirectDrawSurface7 {
   // Copies `srcRect` of `src` (nullptr = all) onto `dst` of this surface (nullptr = all),
   // scaling when the sizes differ, colour keys ignored. Onto the primary surface this is the
   // present: the result is clipped to the screen and shown; while the device is lost it
-  // copies nothing and returns DDERR_SURFACELOST, until Restore().
+  // copies nothing and returns DDERR_SURFACELOST, until Restore(). Presenting the whole of a
+  // surface set to SetDiscardOnPresent onto the whole primary exchanges their pixels instead
+  // of copying: the primary then holds the frame, and that surface the frame shown before.
   HRESULT Blt(const Rect* dst, DirectDrawSurface7& src, const Rect* srcRect, std::uint32_t flags);
+
+  // For a back buffer whose every frame is drawn whole, never onto what it held before: its
+  // pixels may go to the primary when presented, and it gets the primary's old ones back.
+  void SetDiscardOnPresent(bool discard) { discardOnPresent_ = discard; }
 
   // Sets the source colour key (flags must hold DDCKEY_SRCBLT). A keyed off-screen surface is
   // run-length encoded for fast keyed blits; an unkeyed blit of it, or GetPixel, decodes it
@@ -180,9 +186,14 @@ class DirectDrawSurface7 {
  private:
   friend class DirectDraw7;
   DirectDrawSurface7(SDL_Surface* surface, Screen* screen);
+  DirectDrawSurface7(SDL_Surface* surface, std::unique_ptr<std::uint16_t[]> pixels);
 
   SDL_Surface* surface_;  // owned, except the primary's, which its Screen owns
   Screen* screen_;        // non-null for the primary surface only
+  // An off-screen surface's RGB565 pixels, under surface_. SDL never frees or moves pixels it
+  // was given, so a run-length encoded sprite keeps them plain beside its encoding.
+  std::unique_ptr<std::uint16_t[]> pixels_;
+  bool discardOnPresent_ = false;
   DirectDrawClipper* clipper_ = nullptr;
   Font* font_ = nullptr;
   Colour foreColour_ = 0;

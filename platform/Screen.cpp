@@ -1,5 +1,7 @@
 #include "platform/Screen.h"
 
+#include "platform/FrameConversion.h"
+
 #include <SDL.h>
 
 #include <array>
@@ -60,10 +62,9 @@ Colour ReadRgb565(const SDL_Surface* surface, int x, int y) {
 
 Screen::Screen(SDL_Window* window)
     : window_(window),
-      primary_(SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, kScreenBitsPerPixel,
-                                              SDL_PIXELFORMAT_RGB565)) {
-  if (primary_ != nullptr) SDL_FillRect(primary_, nullptr, 0);
-}
+      primaryPixels_(std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight)),
+      primary_(SDL_CreateRGBSurfaceWithFormatFrom(primaryPixels_.get(), kScreenWidth, kScreenHeight,
+                                                  kScreenBitsPerPixel, kScreenWidth * 2, SDL_PIXELFORMAT_RGB565)) {}
 
 Screen::~Screen() {
   GiveBack();
@@ -90,6 +91,7 @@ HRESULT Screen::CreateRenderer(std::string& error) {
     return ERR_GENERIC;
   }
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  fastConversion_ = ConversionMatchesSdl(textureFormat_);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);  // the letterbox bars
   return DD_OK;
 }
@@ -162,11 +164,21 @@ HRESULT Screen::Present() {
     lost_ = true;
     return DDERR_SURFACELOST;
   }
-  textureView_->pixels = pixels;  // the locked memory may move between locks; the pitch does not
-  textureView_->pitch = pitch;
-  const int converted = SDL_BlitSurface(primary_, nullptr, textureView_, nullptr);
+  int converted = 0;
+  if (fastConversion_) {
+    Convert565To8888(primary_->pixels, primary_->pitch, pixels, pitch, kScreenWidth, kScreenHeight);
+  } else {
+    textureView_->pixels = pixels;  // the locked memory may move between locks; the pitch does not
+    textureView_->pitch = pitch;
+    converted = SDL_BlitSurface(primary_, nullptr, textureView_, nullptr);
+  }
   SDL_UnlockTexture(texture_);
-  if (converted != 0 || SDL_RenderClear(renderer_) != 0 || SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) {
+  // The frame covers the whole output unless the real screen's shape leaves bars to clear.
+  int outputW = 0, outputH = 0;
+  const bool bars = SDL_GetRendererOutputSize(renderer_, &outputW, &outputH) != 0 || outputW != kScreenWidth ||
+                    outputH != kScreenHeight;
+  if (converted != 0 || (bars && SDL_RenderClear(renderer_) != 0) ||
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) {
     lost_ = true;
     return DDERR_SURFACELOST;
   }
@@ -186,6 +198,11 @@ HRESULT Screen::Restore() {
   if (Failed(made)) return DDERR_SURFACELOST;
   lost_ = false;
   return DD_OK;
+}
+
+void Screen::ExchangePixels(SDL_Surface& frame, std::unique_ptr<std::uint16_t[]>& framePixels) {
+  std::swap(primary_->pixels, frame.pixels);
+  std::swap(primaryPixels_, framePixels);
 }
 
 Colour Screen::ReadPixel(int x, int y) const { return ReadRgb565(primary_, x, y); }

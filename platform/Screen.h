@@ -2,6 +2,8 @@
 // Platform-internal: the emulated 1024 x 768 RGB565 screen of the game window, and the
 // renderer that shows it on the real one. The game window owns it; the display layer drives it.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/DirectDraw.h"
@@ -38,6 +40,10 @@ class Screen {
   bool Lost() const { return lost_; }
   HRESULT Restore();
 
+  // Makes `frame`'s pixels the primary's and gives `frame` the primary's old ones, with their
+  // owners: a present without a copy. `frame` is 1024 x 768 RGB565 over `framePixels`.
+  void ExchangePixels(SDL_Surface& frame, std::unique_ptr<std::uint16_t[]>& framePixels);
+
   SDL_Surface* primary() const { return primary_; }
   Colour ReadPixel(int x, int y) const;
 
@@ -50,11 +56,13 @@ class Screen {
   bool MakeTextureView();
 
   SDL_Window* window_;
+  std::unique_ptr<std::uint16_t[]> primaryPixels_;  // under primary_, which SDL never frees
   SDL_Surface* primary_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Surface* textureView_ = nullptr;  // the texture's pixels while locked, in its format
   std::uint32_t textureFormat_ = 0;
+  bool fastConversion_ = false;  // Convert565To8888 gives what SDL would into textureFormat_
   bool taken_ = false;
   bool lost_ = false;
 };

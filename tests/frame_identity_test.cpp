@@ -4,7 +4,8 @@
 // surfaces. Checked for the first frame, the ordinary frame after a miss and after a hit,
 // the shot frame and a full trophy board; on the built pictures, and on them with white
 // patches in the landscape (where the fill must show through). Checked where it counts:
-// the primary surface the shot is judged from, and the window's own pixels.
+// the primary surface the shot is judged from, and the window's own pixels; and the frame's
+// conversion into the window's format against SDL's, colour by colour.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -22,6 +23,7 @@
 #include "display_support.h"
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
+#include "platform/FrameConversion.h"
 #include "platform/GameWindow.h"
 #include "platform/Screen.h"
 
@@ -187,6 +189,7 @@ class Display {
         !LoadSprites(*draw_, sprites_, failure)) {
       throw std::runtime_error("cannot make the surfaces: " + failure);
     }
+    back_->SetDiscardOnPresent(true);  // as start-up sets the game's back buffer
     window_.Show();
   }
 
@@ -333,6 +336,27 @@ TEST_P(FrameIdentityTest, LostDeviceKeepsTheLastFrameUntilRestored) {
   ASSERT_EQ(display_->ComposeAndPresent(shot), dd::DD_OK);
   EXPECT_EQ(Differences(display_->Presented(), shotFrame.get()), "");
   EXPECT_EQ(WindowDifferences(display_->window(), shotFrame.get()), "");
+}
+
+// The presented frame is converted into the texture by our own code where it gives what SDL's
+// conversion gives: for every colour, at any width and any alignment of the texture rows.
+TEST(FrameConversion, GivesWhatSdlGivesForEveryColourWidthAndAlignment) {
+  for (std::uint32_t format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+    EXPECT_TRUE(dd::ConversionMatchesSdl(format)) << SDL_GetPixelFormatName(format);
+  }
+  EXPECT_FALSE(dd::ConversionMatchesSdl(SDL_PIXELFORMAT_BGR888));
+
+  constexpr int kWidth = 13, kHeight = 3, kPitch = 64;  // a tail past the 8-pixel steps
+  std::array<std::uint16_t, kHeight * kPitch / 2> in{};
+  for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::uint16_t>(i * 2654435761u >> 13);
+  for (std::size_t offset : {0u, 1u}) {  // texture rows 16-byte aligned, and not
+    std::array<std::uint32_t, kHeight * kPitch / 4 + 1> ours{}, sdls{};
+    dd::Convert565To8888(in.data(), kPitch, ours.data() + offset, kPitch, kWidth, kHeight);
+    ASSERT_EQ(SDL_ConvertPixels(kWidth, kHeight, SDL_PIXELFORMAT_RGB565, in.data(), kPitch, SDL_PIXELFORMAT_ARGB8888,
+                                sdls.data() + offset, kPitch),
+              0);
+    EXPECT_EQ(ours, sdls) << "texture rows offset by " << offset << " pixels";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, FrameIdentityTest,

@@ -31,3 +31,11 @@ target_compile_definitions(bad_files_test PRIVATE PELMORA_DATA_DIR="${PELMORA_DA
 add_dependencies(bad_files_test Pelmora pelmora_data)
 pelmora_warnings(bad_files_test)
 gtest_discover_tests(bad_files_test PROPERTIES TIMEOUT 300)
+
+# The renderer's device lost while the game runs.
+add_executable(lost_screen_test lost_screen_test.cpp headless_main.cpp)
+target_link_libraries(lost_screen_test PRIVATE pelmora_game_driver)
+target_compile_definitions(lost_screen_test PRIVATE PELMORA_DATA_DIR="${PELMORA_DATA_DIR}")
+add_dependencies(lost_screen_test pelmora_data)
+pelmora_warnings(lost_screen_test)
+gtest_discover_tests(lost_screen_test)
