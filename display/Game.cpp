@@ -20,9 +20,7 @@ std::string_view ProgramName(bool trainingMode) { return trainingMode ? "Zazivud
 }  // namespace
 
 Game::Game(bool trainingMode, Clock& clock)
-    : trainingMode_(trainingMode),
-      window_(clock, *this),
-      services_(random_, window_.tmrGibier, sound_) {}
+    : trainingMode_(trainingMode), window_(clock, *this) {}
 
 Game::~Game() { ShutDown(); }
 
@@ -35,6 +33,8 @@ bool Game::Start() {
       !PrepareDrawing()) {
     return false;
   }
+  sound_ = std::make_unique<ShotSound>();
+  services_ = std::make_unique<PlatformServices>(random_, window_.tmrGibier, *sound_);
   window_.Show();
   // From here on a failing statement is skipped and goes into the failure record.
   failureRecord_ = dd::DD_OK;
@@ -190,9 +190,9 @@ void Game::OnKeyPress(int charCode) {
   if (charCode == kKeyEscape) state_.running = false;
 }
 void Game::OnMouseMove(int x, int y) { TrackMouse(state_, x, y); }
-void Game::OnMouseDown(int button, int /*shift*/, int /*x*/, int /*y*/) { pelmora::OnMouseDown(state_, services_, button); }
-void Game::OnGibierTick() { SpawnTarget(state_, services_); }
-void Game::OnViseurTick() { OnFastTick(state_, services_); }
+void Game::OnMouseDown(int button, int /*shift*/, int /*x*/, int /*y*/) { pelmora::OnMouseDown(state_, *services_, button); }
+void Game::OnGibierTick() { SpawnTarget(state_, *services_); }
+void Game::OnViseurTick() { OnFastTick(state_, *services_); }
 
 // ---- Main ------------------------------------------------------------------------------------
 

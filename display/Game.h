@@ -34,9 +34,9 @@ class Game final : private WindowEvents {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  // Start-up, all or nothing: takes the display, loads the window (whose load event runs
-  // InitGameState and starts both timers), creates the surfaces, loads the sprite set and
-  // shows the window. On failure ShutDown runs, one line naming what failed goes to standard
+  // Start-up, all or nothing; runs once: takes the display, loads the window (whose load
+  // event runs InitGameState and starts both timers), creates the surfaces, loads the sprite
+  // set, opens the shot sound (silent when it cannot play) and shows the window. On failure ShutDown runs, one line naming what failed goes to standard
   // error, ExitStatus() becomes kExitStartFailure and false is returned.
   bool Start();
 
@@ -83,8 +83,10 @@ class Game final : private WindowEvents {
   GameState state_;
   GameWindow window_;
   RandomSource random_;
-  ShotSound sound_;
-  PlatformServices services_;
+  // Made at the end of start-up, so that a failed start touches no sound device. The rules
+  // reach them only from the event pump of the loop.
+  std::unique_ptr<ShotSound> sound_;
+  std::unique_ptr<PlatformServices> services_;
 
   // Released by ShutDown, in this order: primary, back buffer, display object, root object.
   std::unique_ptr<dd::DirectDrawSurface7> primary_;
