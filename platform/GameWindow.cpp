@@ -56,7 +56,7 @@ int CharCode(const SDL_Keysym& key) {
 }  // namespace
 
 GameWindow::GameWindow(Clock& clock, WindowEvents& events)
-    : tmrGibier(clock, kGibierIntervalMs), tmrViseur(clock, kViseurIntervalMs), clock_(clock), events_(events) {}
+    : tmrGibier(clock, kGibierIntervalMs), tmrViseur(clock, kViseurIntervalMs), events_(events) {}
 
 GameWindow::~GameWindow() { Unload(); }
 

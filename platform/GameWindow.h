@@ -135,7 +135,6 @@ class GameWindow {
   void DispatchTicks();
   void Unloading();
 
-  Clock& clock_;
   WindowEvents& events_;
   bool loadTried_ = false;
   bool videoInit_ = false;
