@@ -161,8 +161,8 @@ HRESULT DirectDrawSurface7::SetClipper(DirectDrawClipper& clipper) {
 }
 
 Colour DirectDrawSurface7::GetPixel(int x, int y) const {
-  if (!SDL_MUSTLOCK(surface_)) return ReadRgb565(surface_, x, y);
-  // A run-length encoded sprite has no plain pixels until locked (slow; tests only).
+  if (PixelsReadable(surface_)) return ReadRgb565(surface_, x, y);
+  // An encoded surface over SDL's own pixels has none until locked (slow; tests only).
   if (SDL_LockSurface(surface_) != 0) return kInvalidColour;
   const Colour colour = ReadRgb565(surface_, x, y);
   SDL_UnlockSurface(surface_);

@@ -158,8 +158,8 @@ class DirectDrawSurface7 {
   void SetDiscardOnPresent(bool discard) { discardOnPresent_ = discard; }
 
   // Sets the source colour key (flags must hold DDCKEY_SRCBLT). A keyed off-screen surface is
-  // run-length encoded for fast keyed blits; an unkeyed blit of it, or GetPixel, decodes it
-  // (slow, allocates: not for the frame loop).
+  // run-length encoded for fast keyed blits, and keeps its plain pixels beside the encoding:
+  // unkeyed copies of it and GetPixel read those, without decoding anything.
   HRESULT SetColorKey(std::uint32_t flags, const ColorKey& key);
 
   // Text style and text. DrawText draws UTF-8 text in the fore colour with the font set by
