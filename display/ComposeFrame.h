@@ -10,7 +10,9 @@
 namespace pelmora {
 
 // Draws one whole frame into backBuffer (1024 x 768) from state and the sprite set, with
-// font for the texts. Reads state and never changes it; allocates nothing.
+// font for the texts. Reads state and never changes it; allocates nothing. Every pixel of the
+// frame is drawn each time, so nothing the back buffer held before shows (which lets
+// presenting hand the back buffer's pixels to the primary instead of copying them).
 // A sprite whose rectangle does not lie wholly inside the back buffer is left out. Returns the
 // most recent failure of its drawing statements, or dd::DD_OK when every one of them succeeded.
 dd::HRESULT ComposeFrame(const GameState& state, dd::DirectDrawSurface7& backBuffer,
