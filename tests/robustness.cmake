@@ -39,3 +39,12 @@ target_compile_definitions(lost_screen_test PRIVATE PELMORA_DATA_DIR="${PELMORA_
 add_dependencies(lost_screen_test pelmora_data)
 pelmora_warnings(lost_screen_test)
 gtest_discover_tests(lost_screen_test)
+
+# The picture fuzzer's checks over its seeds and over every input that once broke the picture
+# loading (tests/fuzz/regressions), in every build; the fuzzer itself is tests/fuzz.
+add_executable(picture_fuzz_replay fuzz/replay.cpp fuzz/picture_fuzzer.cpp fuzz/picture_seeds.cpp bmp_files.cpp)
+target_include_directories(picture_fuzz_replay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(picture_fuzz_replay PRIVATE pelmora_platform)
+pelmora_warnings(picture_fuzz_replay)
+add_test(NAME PictureLoading.KeepsItsPromisesOnTheSeedsAndEveryInputThatOnceBrokeIt
+  COMMAND picture_fuzz_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/regressions)
