@@ -31,7 +31,6 @@ void ConvertRow(const std::uint16_t* in, std::uint32_t* out, int width) {
   const __m128i mask5 = _mm_set1_epi16(0x1F), mask6 = _mm_set1_epi16(0x3F);
   const __m128i factor5 = _mm_set1_epi16(1053), factor6 = _mm_set1_epi16(2069);
   const __m128i round6 = _mm_set1_epi32(16), alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
-  const bool aligned = (reinterpret_cast<std::uintptr_t>(out) & 15u) == 0;
   for (; x + 8 <= width; x += 8) {
     const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
     const __m128i r = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(p, 11), factor5), 7);
@@ -44,15 +43,10 @@ void ConvertRow(const std::uint16_t* in, std::uint32_t* out, int width) {
     const __m128i greenBlue = _mm_or_si128(_mm_slli_epi16(g, 8), b);
     const __m128i alphaRed = _mm_or_si128(alpha, r);
     const __m128i first = _mm_unpacklo_epi16(greenBlue, alphaRed), second = _mm_unpackhi_epi16(greenBlue, alphaRed);
+    // Plain stores: the renderer reads the texture next, from the cache where it can.
     auto* to = reinterpret_cast<__m128i*>(out + x);
-    if (aligned) {
-      // The texture is only read by the renderer, later: keep it out of the cache.
-      _mm_stream_si128(to, first);
-      _mm_stream_si128(to + 1, second);
-    } else {
-      _mm_storeu_si128(to, first);
-      _mm_storeu_si128(to + 1, second);
-    }
+    _mm_storeu_si128(to, first);
+    _mm_storeu_si128(to + 1, second);
   }
 #endif
   for (; x < width; ++x) out[x] = Convert(in[x]);
@@ -80,9 +74,6 @@ void Convert565To8888(const void* in, int inPitch, void* out, int outPitch, int 
   for (int y = 0; y < height; ++y, from += inPitch, to += outPitch) {
     ConvertRow(reinterpret_cast<const std::uint16_t*>(from), reinterpret_cast<std::uint32_t*>(to), width);
   }
-#if defined(__SSE2__)
-  _mm_sfence();  // the streamed stores are done before the renderer reads the texture
-#endif
 }
 
 }  // namespace pelmora::dd

@@ -1,8 +1,8 @@
 #pragma once
 // Platform-internal: the presented frame's conversion from the screen's RGB565 into the
 // 32-bit texture formats that desktops use, giving exactly what SDL's own conversion gives,
-// in about half its time (vector arithmetic, and stores that do not fill the cache with a
-// texture only the renderer reads).
+// in well under its time (eight pixels at a time in vector registers where the processor has
+// them, instead of a table look-up per pixel).
 
 #include <cstdint>
 
