@@ -27,6 +27,15 @@ bool Inside(const SDL_Rect& rect, const SDL_Surface* surface) {
          rect.y <= surface->h - rect.h;
 }
 
+// Whether filling the whole of `surface` with `pixel` is filling its bytes with one value: a
+// plain 16-bit surface without gaps between rows, and a colour whose two bytes are the same
+// (white and black are). SDL fills large areas with stores that bypass the cache, so the
+// layers drawn next would read the frame back from memory; memset keeps it in the cache.
+bool FillsBytewise(const SDL_Surface* surface, Uint32 pixel) {
+  return surface->format->BytesPerPixel == 2 && !SDL_MUSTLOCK(surface) && surface->pitch == surface->w * 2 &&
+         (pixel & 0xFF) == ((pixel >> 8) & 0xFF);
+}
+
 // Whether a surface's pixels can be read as they are: a plain one, or a run-length encoded one
 // over pixels of its own, which SDL keeps beside the encoding. (Locking an encoded surface
 // would decode it, which allocates.)
@@ -97,7 +106,14 @@ int DirectDrawSurface7::Width() const { return surface_->w; }
 int DirectDrawSurface7::Height() const { return surface_->h; }
 
 HRESULT DirectDrawSurface7::BltColorFill(const Rect* rect, Colour colour) {
-  if (rect == nullptr) return SDL_FillRect(surface_, nullptr, MapColour(surface_, colour)) == 0 ? DD_OK : ERR_GENERIC;
+  if (rect == nullptr) {
+    const Uint32 pixel = MapColour(surface_, colour);
+    if (FillsBytewise(surface_, pixel)) {
+      std::memset(surface_->pixels, static_cast<int>(pixel & 0xFF), static_cast<std::size_t>(surface_->pitch) * surface_->h);
+      return DD_OK;
+    }
+    return SDL_FillRect(surface_, nullptr, pixel) == 0 ? DD_OK : ERR_GENERIC;
+  }
   const SDL_Rect area = ToSdlRect(*rect);
   return SDL_FillRect(surface_, &area, MapColour(surface_, colour)) == 0 ? DD_OK : ERR_GENERIC;
 }
