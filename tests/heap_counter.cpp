@@ -16,7 +16,12 @@
 #endif
 
 #ifdef PELMORA_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizers' allocator interface (gcc ships no header for it).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                              void (*freeHook)(const volatile void*));
+std::size_t __sanitizer_get_current_allocated_bytes();
+}
 #endif
 
 namespace {
