@@ -1,4 +1,4 @@
-// Fuzzes the picture loading of start-up: the input becomes a picture file in the current
+// Fuzzes the picture loading of start-up: the input becomes a picture file in a scratch
 // folder and is loaded as a sprite is (the header checks, SDL's reader, the reduction to
 // RGB565), keyed on white, and blitted all or nothing onto a back buffer at points inside,
 // flush with and past its edges.
@@ -26,7 +26,7 @@
 namespace pelmora {
 namespace {
 
-constexpr std::string_view kFile = "Fuzz.bmp";
+constexpr std::string_view kFileName = "Fuzz.bmp";
 // A small back buffer: small pictures fit it, larger ones meet its edges.
 constexpr int kBackWidth = 96;
 constexpr int kBackHeight = 64;
@@ -35,6 +35,7 @@ constexpr std::uint16_t kWhite565 = 0xFFFF;
 
 struct Rig {
   std::filesystem::path folder;
+  std::string file;  // the picture's path; the loader opens it as it opens a bare file name
   std::unique_ptr<dd::DirectDraw7> draw;
   std::unique_ptr<dd::DirectDrawSurface7> back;
 };
@@ -80,7 +81,7 @@ void CheckFailure(dd::HRESULT result, const std::unique_ptr<dd::DirectDrawSurfac
   Require(sprite == nullptr, "a failed load makes no surface");
   const std::string& why = gRig->draw->LastError();
   Require(!why.empty() && why.find('\n') == std::string::npos, "a failed load says why in one line");
-  Require(why.find(kFile) != std::string::npos, "a failed load names the file");
+  Require(why.find(kFileName) != std::string::npos, "a failed load names the file");
 }
 
 // The keyed blit of `sprite` (whose pixels are `pixels`) at (x, y): all of it but its white
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   gRig = new Rig;
   gRig->folder = std::filesystem::temp_directory_path() / ("pelmora-fuzz-" + std::to_string(::getpid()));
   std::filesystem::create_directories(gRig->folder);
-  std::filesystem::current_path(gRig->folder);
+  gRig->file = (gRig->folder / kFileName).string();
   std::atexit([] { std::filesystem::remove_all(gRig->folder); });
   dd::DirectX7 root;
   Require(root.DirectDrawCreate("", gRig->draw) == dd::DD_OK, "the display object is made");
@@ -129,13 +130,13 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pelmora;
   {
-    std::ofstream file(std::string(kFile), std::ios::binary | std::ios::trunc);
+    std::ofstream file(gRig->file, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Require(static_cast<bool>(file), "the input is written");
   }
   dd::SurfaceDesc desc;
   std::unique_ptr<dd::DirectDrawSurface7> sprite;
-  const dd::HRESULT result = gRig->draw->CreateSurfaceFromFile(kFile, desc, sprite);
+  const dd::HRESULT result = gRig->draw->CreateSurfaceFromFile(gRig->file, desc, sprite);
   if (dd::Failed(result)) {
     CheckFailure(result, sprite);
     return 0;

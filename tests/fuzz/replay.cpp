@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
-    const fs::path named = fs::absolute(argv[i]);
+    const fs::path named = argv[i];
     if (fs::is_directory(named)) {
       for (const auto& entry : fs::directory_iterator(named)) {
         if (entry.is_regular_file()) inputs.push_back(entry.path());
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     }
   }
   std::sort(inputs.begin(), inputs.end());
-  LLVMFuzzerInitialize(&argc, &argv);  // changes the current folder
+  LLVMFuzzerInitialize(&argc, &argv);
 
   int replayed = 0;
   for (const pelmora::test::Seed& seed : pelmora::test::PictureSeeds()) {
