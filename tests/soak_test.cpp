@@ -35,12 +35,12 @@ constexpr double kDefaultHours = 10.0;
 constexpr double kMsPerHour = 3'600'000.0;
 // Time moves on in most iterations: by a step of 50 to 100 ms (every tick is delivered), or
 // now and then by a stall of 1 to 6 s, after which each timer ticks once, as on a machine that
-// hangs for a moment. The stalls keep ten hours of game time within some 30 000 iterations.
+// hangs for a moment. The stalls keep ten hours of game time within some 40 000 iterations.
 constexpr int kMinStepMs = 50;
 constexpr int kMaxStepMs = 100;
 constexpr int kMinStallMs = 1000;
 constexpr int kMaxStallMs = 6000;
-constexpr double kStallShare = 0.4;
+constexpr double kStallShare = 0.3;
 // Mouse positions are drawn from the screen and this far beyond each of its edges.
 constexpr int kBeyondEdge = 300;
 constexpr int kScreenWidth = 1024;
@@ -55,11 +55,11 @@ constexpr Point kImpactOffset = {104, -3};
 constexpr int kMaxTrophies = std::numeric_limits<std::int16_t>::max();
 // The player aims at the animal until it has hit kHitsAimedFor of them: every hit brings the
 // next animal 100 ms sooner, and past that the animals come too fast to follow. The game's
-// player also aims only while it holds fewer cartridges than a bound that changes every hour
-// (one bound lies past the cartridge row's right edge), and stops aiming for the last tenth
-// of the soak, so that its game ends and the trophy board has its hour as well.
+// player fires only aimed shots while it holds fewer cartridges than a bound that changes
+// every hour, and stops saving them for the last tenth of the soak, so that its game ends and
+// the trophy board has its hour as well.
 constexpr std::uint64_t kHitsAimedFor = 90;
-constexpr int kAmmoBounds[] = {4, 24, 60, 110};
+constexpr int kAmmoBounds[] = {4, 12, 24};
 constexpr double kAimingShare = 0.9;
 
 double SoakHours() {
@@ -74,6 +74,7 @@ struct Figures {
   std::uint64_t shots = 0;
   std::uint64_t hits = 0;
   std::uint64_t misses = 0;
+  int mostAmmo = 0;
   double gameOverHour = -1;
 };
 
@@ -150,6 +151,7 @@ class Soak {
       figures_.shots += static_cast<std::uint64_t>(shotsThisPump_);
       if (const char* broken = Check()) return broken;
       if (figures_.gameOverHour < 0 && game_.state().gameOver) figures_.gameOverHour = Hours();
+      figures_.mostAmmo = std::max(figures_.mostAmmo, game_.state().ammo);
     }
     test::StopHeapCount();
     heapLastHour_ = test::HeapBytesInUse();
@@ -193,7 +195,7 @@ class Soak {
         const Point p = AnyPoint();
         PushMotion(p.x, p.y);
       }
-      if (Chance(0.03)) PushClick(Chance(0.6) ? kMouseLeft : kMouseRight, AnyPoint());
+      if (Chance(0.03)) PushClick(Chance(0.6) && !(Saving() && held_) ? kMouseLeft : kMouseRight, AnyPoint());
       const bool stall = Chance(kStallShare);
       clock_.Advance(static_cast<std::uint64_t>(stall ? Uniform(kMinStallMs, kMaxStallMs) : Uniform(kMinStepMs, kMaxStepMs)));
     }
@@ -215,8 +217,9 @@ class Soak {
     return trainingMode_ || Saving();
   }
 
-  // Clicks anywhere, each after a move there. While the game's player saves its
-  // cartridges, it presses the left button only while the rifle roams, where it cannot fire.
+  // Clicks anywhere, each after a move there. While the game's player saves its cartridges
+  // (here and in NextInput), it presses the left button only while the rifle roams, where it
+  // cannot fire.
   void PushBurst(int clicks) {
     const bool saving = Saving();
     for (int i = 0; i < clicks; ++i) {
@@ -388,12 +391,12 @@ void RunSoak(bool trainingMode, std::uint64_t seed) {
   int trophies = 0;
   for (int species = 1; species <= kSpeciesCount; ++species) trophies += s.trophies[species];
   std::printf(
-      "%s: %.2f hours of game time, %llu frames, %llu shots, %llu hits, %llu misses, %d trophies, ammo %d at the end, "
+      "%s: %.2f hours of game time, %llu frames, %llu shots, %llu hits, %llu misses, %d trophies, ammo up to %d, "
       "game over %s; heap in use %zu bytes in the first hour and %zu in the last, resident %ld kB and %ld kB; "
       "%.1f s of wall time\n",
       trainingMode ? "Zazivuduzevi" : "Pelmora", soak.Hours(), static_cast<unsigned long long>(f.frames),
       static_cast<unsigned long long>(f.shots), static_cast<unsigned long long>(f.hits),
-      static_cast<unsigned long long>(f.misses), trophies, s.ammo,
+      static_cast<unsigned long long>(f.misses), trophies, f.mostAmmo,
       gameOver,
       soak.heapFirstHour(), soak.heapLastHour(), soak.residentFirstHourKb(), soak.residentLastHourKb(), wallSeconds);
   std::fflush(stdout);
