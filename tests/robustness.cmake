@@ -9,7 +9,7 @@ include(GoogleTest)
 # Hours of game time each program is played for. The sanitizer build plays fewer: the same
 # loop runs there many times slower.
 if(PELMORA_SANITIZE)
-  set(PELMORA_SOAK_HOURS 1 CACHE STRING "Hours of game time the soak plays each program for")
+  set(PELMORA_SOAK_HOURS 3 CACHE STRING "Hours of game time the soak plays each program for")
 else()
   set(PELMORA_SOAK_HOURS 10 CACHE STRING "Hours of game time the soak plays each program for")
 endif()
