@@ -6,8 +6,8 @@ if(NOT TARGET GTest::gtest)
 endif()
 include(GoogleTest)
 
-# Hours of game time each program is played for. The sanitizer build plays fewer: the same
-# loop runs there many times slower.
+# Hours of game time each program is played for. The sanitizer build plays fewer, to keep that
+# stage short: the ten hours ran in the plain build already.
 if(PELMORA_SANITIZE)
   set(PELMORA_SOAK_HOURS 3 CACHE STRING "Hours of game time the soak plays each program for")
 else()
