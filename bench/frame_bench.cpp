@@ -31,13 +31,13 @@
 #include <thread>
 #include <vector>
 
-#include "alloc_counter.h"
 #include "display/ComposeFrame.h"
 #include "display/Game.h"
 #include "display/SpriteSet.h"
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
 #include "platform/GameWindow.h"
+#include "heap_counter.h"
 
 namespace pelmora::bench {
 namespace {
@@ -71,6 +71,9 @@ double ProcessCpuMs() {
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+
+// Heap allocations of the whole process since the count started in Run().
+std::uint64_t Allocations() { return static_cast<std::uint64_t>(test::HeapAllocations()); }
 
 // Heap allocations per frame over the timed loop of `state`.
 void ReportAllocations(benchmark::State& state, std::uint64_t before) {
@@ -337,7 +340,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (found == nullptr) continue;
       const Measure& measure = *found;
       const std::string ratio = floor != nullptr ? Format("%.2f", measure.nsPerFrame / floor->nsPerFrame) : "n/a";
-      const std::string allocs = AllocationsCounted() ? Format("%.3f", measure.allocsPerFrame) : "not counted";
+      const std::string allocs = Format("%.3f", measure.allocsPerFrame);
       std::printf("%-28s %11.1f us %10s %14s %11.1f us\n", name, measure.nsPerFrame / 1e3, ratio.c_str(),
                   allocs.c_str(), measure.wallNsPerFrame / 1e3);
     }
@@ -351,7 +354,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (const auto& [name, measure] : measures_) {
       if (name != "startup/warm") mostAllocs = std::max(mostAllocs, measure.allocsPerFrame);
     }
-    Goal("no heap allocation per frame", AllocationsCounted() ? mostAllocs : -1, 0.0);
+    Goal("no heap allocation per frame", mostAllocs, 0.0);
     Goal("start-up to first frame <= 60 ms", coldStartUpMs, kStartUpGoalMs);
   }
 
@@ -396,6 +399,7 @@ bool MoveToDataFolder() {
 int Run(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  test::StartHeapCount();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   if (!MoveToDataFolder()) return 1;

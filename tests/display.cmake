@@ -27,7 +27,7 @@ gtest_discover_tests(whole_game_test)
 # Counts heap allocations by replacing the C allocator, which the sanitizers replace too.
 if(NOT PELMORA_SANITIZE)
   add_executable(no_allocation_test no_allocation_test.cpp headless_main.cpp)
-  target_link_libraries(no_allocation_test PRIVATE pelmora_game_driver)
+  target_link_libraries(no_allocation_test PRIVATE pelmora_game_driver pelmora_heap_counter)
   target_compile_definitions(no_allocation_test PRIVATE PELMORA_TEST_DATA_DIR="${PELMORA_DATA_DIR}")
   add_dependencies(no_allocation_test pelmora_data)
   pelmora_warnings(no_allocation_test)

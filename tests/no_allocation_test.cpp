@@ -3,61 +3,16 @@
 // for heap allocations over several hundred iterations of play: aiming, shots that miss and
 // hit with their texts, spawns, the end of the game and the trophy board.
 //
-// The count comes from replacing the C allocator of this test program (operator new goes
-// through it too), on the loop's thread only, and only inside Game::RunIteration.
+// The count covers every allocation of the process (heap_counter.h), and only inside
+// Game::RunIteration.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstddef>
 #include <cstring>
 
 #include "game_driver.h"
-
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* pointer, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-}
-
-namespace {
-thread_local bool tCounting = false;
-std::atomic<long> gAllocations{0};
-
-void Count() {
-  if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-extern "C" {
-void* malloc(std::size_t size) {
-  Count();
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) {
-  Count();
-  return __libc_calloc(count, size);
-}
-void* realloc(void* pointer, std::size_t size) {
-  Count();
-  return __libc_realloc(pointer, size);
-}
-void* memalign(std::size_t alignment, std::size_t size) {
-  Count();
-  return __libc_memalign(alignment, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-  Count();
-  return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** pointer, std::size_t alignment, std::size_t size) {
-  Count();
-  *pointer = __libc_memalign(alignment, size);
-  return *pointer != nullptr ? 0 : 12;  // ENOMEM
-}
-}
+#include "heap_counter.h"
 
 namespace pelmora {
 namespace {
@@ -75,9 +30,9 @@ class CountedPlay {
 
   void Iterate(int times = 1) {
     for (int i = 0; i < times; ++i) {
-      tCounting = true;
+      test::StartHeapCount();
       const bool goesOn = d_.Iterate();
-      tCounting = false;
+      test::StopHeapCount();
       ++iterations_;
       ASSERT_TRUE(goesOn);
     }
@@ -120,7 +75,7 @@ TEST(NoAllocationTest, PlayingAWholeGameAllocatesNothingPerFrame) {
   // any this test sends before counting.
   for (int i = 0; i < 10; ++i) driver.MoveMouse(i, i);
   play.Iterate(1);
-  gAllocations = 0;
+  test::ResetHeapCount();
 
   // Aim about, wait for the first animal, hit it, miss once, and aim about again.
   play.Wander();
@@ -140,7 +95,7 @@ TEST(NoAllocationTest, PlayingAWholeGameAllocatesNothingPerFrame) {
   play.Iterate(50);
 
   EXPECT_GE(play.iterations(), 300);
-  EXPECT_EQ(gAllocations.load(), 0) << "heap allocations in " << play.iterations() << " iterations";
+  EXPECT_EQ(test::HeapAllocations(), 0) << "heap allocations in " << play.iterations() << " iterations";
 }
 
 }  // namespace

@@ -9,14 +9,15 @@ gtest_discover_tests(platform_core_test)
 set(PELMORA_HEADLESS_TESTS platform_display_test platform_window_test platform_alloc_test)
 add_executable(platform_display_test platform_display_test.cpp platform_fixtures.cpp)
 add_executable(platform_window_test platform_window_test.cpp platform_fixtures.cpp)
-# Counts every allocation (C++ and SDL's) over steady-state frames; its own binary, since it
-# replaces the global operator new.
+# Counts every allocation over steady-state frames; its own binary, since it replaces the
+# process's allocator.
 add_executable(platform_alloc_test platform_alloc_test.cpp platform_fixtures.cpp)
 foreach(test IN LISTS PELMORA_HEADLESS_TESTS)
   target_link_libraries(${test} PRIVATE pelmora_platform GTest::gtest_main)
   pelmora_warnings(${test})
   gtest_discover_tests(${test} TEST_LIST ${test}_CASES)
 endforeach()
+target_link_libraries(platform_alloc_test PRIVATE pelmora_heap_counter)
 
 # Both drivers go into each discovered test's environment. gtest_discover_tests splits a
 # two-variable ENVIRONMENT into two properties, so ctest sets it from this file, read after

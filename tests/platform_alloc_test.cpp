@@ -1,52 +1,12 @@
 // Once running, a frame allocates nothing: colour fill, keyed blits (fitting or not), cached
 // text, present, the event pump with input and ticks, and reading the window back.
-// Counts C++ allocations (operator new) and SDL's own (through SDL_SetMemoryFunctions).
+// Counts every allocation of the process (heap_counter.h): C++, SDL and the libraries under it.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "heap_counter.h"
 #include "platform_fixtures.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void Count() {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-void* CountingMalloc(size_t size) {
-  Count();
-  return std::malloc(size);
-}
-void* CountingCalloc(size_t count, size_t size) {
-  Count();
-  return std::calloc(count, size);
-}
-void* CountingRealloc(void* p, size_t size) {
-  Count();
-  return std::realloc(p, size);
-}
-void CountingFree(void* p) { std::free(p); }
-
-// SDL's allocations go through the counters from before SDL's first one.
-const bool kSdlCounted = SDL_SetMemoryFunctions(CountingMalloc, CountingCalloc, CountingRealloc, CountingFree) == 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  Count();
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// Out of line, so the compiler does not pair a malloc it cannot see with this free.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace pelmora::testing {
 namespace {
@@ -54,7 +14,6 @@ namespace {
 using namespace dd;
 
 TEST(Allocation, SteadyStateFramesAllocateNothing) {
-  ASSERT_TRUE(kSdlCounted);
   DisplayRig rig;
   ASSERT_NE(rig.primary, nullptr);
   std::unique_ptr<DirectDrawSurface7> sprite;
@@ -93,10 +52,10 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
     colourSum += rig.window.ReadPixel(1022, 766) + rig.window.ReadPixel(1, 1);
   };
   for (int i = 0; i < 50; ++i) frame(i);  // warm up: caches, blit maps, the event queue
-  counting = true;
+  pelmora::test::StartHeapCount();
   for (int i = 50; i < 250; ++i) frame(i);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  pelmora::test::StopHeapCount();
+  EXPECT_EQ(pelmora::test::HeapAllocations(), 0);
   EXPECT_GT(colourSum, 0);
   EXPECT_GT(rig.events.delivered, 400);  // the pump did deliver the input and the ticks
 }
