@@ -331,20 +331,20 @@ TEST(ShotSound, IsAShortSixteenBitCrackThatDiesAway) {
   EXPECT_EQ(LE(wav, 20, 2), 1u) << "PCM";
   EXPECT_EQ(LE(wav, 34, 2), 16u) << "bits per sample";
 
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec audio{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  ASSERT_NE(SDL_LoadWAV((kDataDir / kSoundFile).c_str(), &spec, &buffer, &length), nullptr) << SDL_GetError();
-  ASSERT_EQ(spec.format, AUDIO_S16LSB);
+  ASSERT_NE(SDL_LoadWAV((kDataDir / kSoundFile).c_str(), &audio, &buffer, &length), nullptr) << SDL_GetError();
+  ASSERT_EQ(audio.format, AUDIO_S16LSB);
   const std::vector<Sint16> samples(reinterpret_cast<Sint16*>(buffer), reinterpret_cast<Sint16*>(buffer) + length / 2);
   SDL_FreeWAV(buffer);
-  const std::size_t frames = samples.size() / spec.channels;
-  const double seconds = static_cast<double>(frames) / spec.freq;
+  const std::size_t frames = samples.size() / audio.channels;
+  const double seconds = static_cast<double>(frames) / audio.freq;
   EXPECT_GE(seconds, 0.3);
   EXPECT_LE(seconds, 0.8);
 
   // Loud at once, and quiet by the end.
-  const auto at = [&](double s) { return static_cast<std::size_t>(s * spec.freq) * spec.channels; };
+  const auto at = [&](double s) { return static_cast<std::size_t>(s * audio.freq) * audio.channels; };
   const auto peakBetween = [&](std::size_t from, std::size_t to) {
     int peak = 0;
     for (std::size_t i = from; i < std::min(to, samples.size()); ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
