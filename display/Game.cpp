@@ -1,9 +1,10 @@
 #include "display/Game.h"
 
-#include <cstdio>
+#include <string>
 
 #include "display/ComposeFrame.h"
 #include "game/Rules.h"
+#include "platform/Process.h"
 
 namespace pelmora {
 namespace {
@@ -119,11 +120,12 @@ bool Game::PrepareDrawing() {
 }
 
 bool Game::Fail(std::string_view what, std::string_view reason) {
-  std::fprintf(stderr, "%.*s: %.*s%s%.*s\n", static_cast<int>(ProgramName(trainingMode_).size()),
-               ProgramName(trainingMode_).data(), static_cast<int>(what.size()), what.data(),
-               reason.empty() ? "" : ": ", static_cast<int>(reason.size()), reason.data());
-  std::fflush(stderr);
+  std::string line(ProgramName(trainingMode_));
+  line.append(": ").append(what);
+  if (!reason.empty()) line.append(": ").append(reason);
+  // The desktop is given back before the line shows, as it may show in a window of its own.
   ShutDown();
+  ReportStartupFailure(line);
   exitStatus_ = kExitStartFailure;
   return false;
 }
@@ -197,6 +199,7 @@ void Game::OnViseurTick() { OnFastTick(state_, *services_); }
 // ---- Main ------------------------------------------------------------------------------------
 
 int Main(bool trainingMode, Clock& clock) {
+  PrepareStandardStreams();
   Game game(trainingMode, clock);
   if (!game.Start()) return game.ExitStatus();
   while (game.RunIteration()) {

@@ -2,39 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
 
+#include "platform/FontFile.h"
 #include "platform/Screen.h"
 
 namespace pelmora {
 namespace {
 
 constexpr int kCursorMaskBytes = kCursorSize * kCursorSize / 8;
-
-// The file of the best font fontconfig offers for `pattern`; "" if it offers none.
-// fontconfig's own rules rank a named family's metric twins first (Times New Roman ->
-// Liberation Serif), then the other fonts of its generic family (serif), keeping the weight:
-// so the match is the nearest bold serif whenever one is installed.
-std::string MatchFontFile(std::string_view pattern) {
-  const std::string name(pattern);
-  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
-  if (wanted == nullptr) return {};
-  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-  FcDefaultSubstitute(wanted);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
-  std::string file;
-  FcChar8* path = nullptr;
-  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
-    file = reinterpret_cast<const char*>(path);
-  }
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(wanted);
-  return file;
-}
 
 int ClampX(int x) { return std::clamp(x, 0, dd::kScreenWidth - 1); }
 int ClampY(int y) { return std::clamp(y, 0, dd::kScreenHeight - 1); }
@@ -106,13 +84,8 @@ bool GameWindow::Load() {
   }
   ttfInit_ = true;
 
-  std::string fontFile = MatchFontFile(kFontPattern);
-  if (fontFile.empty()) fontFile = MatchFontFile(kFallbackFontPattern);
-  if (fontFile.empty()) {
-    loadError_ = "no font: fontconfig offers nothing for \"" + std::string(kFontPattern) + "\" or \"" +
-                 std::string(kFallbackFontPattern) + "\"";
-    return false;
-  }
+  std::string fontFile;
+  if (!FindWindowFontFile(fontFile, loadError_)) return false;
   font_ = dd::Font::Open(fontFile, kFontPoints, kFontDpi, loadError_);
   if (font_ == nullptr) return false;
 
