@@ -2,12 +2,13 @@
 
 #include <SDL.h>
 
-#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/FontImpl.h"
 #include "platform/GameWindow.h"
 #include "platform/Picture.h"
+#include "platform/ReadFile.h"
 #include "platform/Screen.h"
 
 namespace pelmora::dd {
@@ -257,14 +258,20 @@ HRESULT DirectDraw7::CreateSurfaceFromFile(std::string_view bareFileName, Surfac
                                            std::unique_ptr<DirectDrawSurface7>& surface) {
   const std::string name(bareFileName);
   const std::string quoted = "\"" + name + "\"";
-  errno = 0;
-  SDL_RWops* file = SDL_RWFromFile(name.c_str(), "rb");
-  if (file == nullptr) {
-    const char* cause = errno != 0 ? std::strerror(errno) : SDL_GetError();
-    return Fail(ERR_FILENOTFOUND, "cannot open " + quoted + ": " + cause);
-  }
   std::string error;
-  SDL_Surface* pixels = ReadPicture(file, error);
+  std::vector<unsigned char> bytes;
+  switch (ReadWholeFile(name, kMaxPictureFileBytes, bytes, error)) {
+    case ReadOutcome::kRead:
+      break;
+    case ReadOutcome::kCannotOpen:
+      return Fail(ERR_FILENOTFOUND, quoted + " " + error);
+    case ReadOutcome::kRefused:
+      return Fail(ERR_BADFILE, quoted + " " + error);
+  }
+  if (bytes.empty()) return Fail(ERR_BADFILE, quoted + " is empty");
+  // Read from memory: the file was read whole once, within its limit.
+  SDL_Surface* pixels = ReadPicture(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), error);
+  bytes = {};
   if (pixels == nullptr) return Fail(ERR_BADFILE, quoted + " " + error);
 
   constexpr std::uint32_t kSize = DDSD_WIDTH | DDSD_HEIGHT;
@@ -308,10 +315,7 @@ HRESULT DirectX7::DirectDrawCreate(std::string_view driverGuid, std::unique_ptr<
     lastError_ = "only the default display driver is offered";
     return ERR_INVALIDPARAMS;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    lastError_ = std::string("no display: ") + SDL_GetError();
-    return ERR_NODISPLAY;
-  }
+  if (!StartVideo(lastError_)) return ERR_NODISPLAY;
   directDraw.reset(new DirectDraw7());
   directDraw->videoInit_ = true;
   return DD_OK;

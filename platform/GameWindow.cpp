@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "platform/FontFile.h"
 #include "platform/Screen.h"
@@ -31,7 +32,36 @@ int CharCode(const SDL_Keysym& key) {
   return code;
 }
 
+// The video drivers that show a window on a screen. SDL would otherwise fall back, with no
+// display, to its offscreen driver, and the game would run unseen.
+constexpr std::array<std::string_view, 4> kRealVideoDrivers = {"x11", "wayland", "kmsdrm", "windows"};
+
+bool IsRealVideoDriver(std::string_view name) {
+  return std::find(kRealVideoDrivers.begin(), kRealVideoDrivers.end(), name) != kRealVideoDrivers.end();
+}
+
 }  // namespace
+
+bool StartVideo(std::string& error) {
+  const char* named = SDL_getenv("SDL_VIDEODRIVER");
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || (named != nullptr && *named != '\0')) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = SDL_GetError();
+    return false;
+  }
+  // Each real driver SDL offers, in SDL's own order of preference.
+  std::string reasons;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (driver == nullptr || !IsRealVideoDriver(driver)) continue;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    reasons.append(reasons.empty() ? "" : "; ").append(SDL_GetError());
+  }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "", SDL_HINT_OVERRIDE);
+  error = reasons.empty() ? std::string("this SDL has no driver for a real screen") : reasons;
+  return false;
+}
 
 GameWindow::GameWindow(Clock& clock, WindowEvents& events)
     : tmrGibier(clock, kGibierIntervalMs), tmrViseur(clock, kViseurIntervalMs), events_(events) {}
@@ -73,8 +103,8 @@ bool GameWindow::Load() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    loadError_ = std::string("no display: ") + SDL_GetError();
+  if (std::string why; !StartVideo(why)) {
+    loadError_ = "no display: " + why;
     return false;
   }
   videoInit_ = true;
@@ -125,8 +155,18 @@ void GameWindow::Show() {
 
 void GameWindow::DoEvents() {
   if (ended_ || window_ == nullptr) return;
-  SDL_Event event;
-  while (!ended_ && SDL_PollEvent(&event) != 0) Dispatch(event);
+  // One pump of the window system, then the queue in arrival order, a slice at a time and
+  // without pumping again, up to the batch: SDL_PollEvent would pump before every event.
+  SDL_PumpEvents();
+  constexpr int kSlice = 64;
+  std::array<SDL_Event, kSlice> events;
+  for (int handled = 0; !ended_ && handled < kEventBatch;) {
+    const int got = SDL_PeepEvents(events.data(), std::min(kSlice, kEventBatch - handled), SDL_GETEVENT,
+                                   SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (got <= 0) break;
+    for (int i = 0; i < got && !ended_; ++i) Dispatch(events[i]);
+    handled += got;
+  }
   if (!ended_) DispatchTicks();
 }
 
@@ -151,6 +191,15 @@ void GameWindow::Dispatch(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           Unloading();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+          shown_ = true;
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          // Hidden by someone else once shown (the game itself hides it only at its end): a
+          // game that nobody sees, whose Escape nobody can reach, ends as if its window were
+          // closed.
+          if (shown_) Unloading();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           SDL_SetWindowGrab(window_, SDL_TRUE);  // the pointer stays in the window

@@ -100,14 +100,18 @@ class GameWindow {
   // Shows the loaded window and raises it.
   void Show();
 
-  // The event pump: every pending input and window event first, in arrival order (mouse
+  // The event pump: the pending input and window events first, in arrival order (mouse
   // motion -> OnMouseMove, left/right press -> OnMouseDown, a key -> OnKeyPress, close or
-  // quit -> OnUnload (once in the window's life); focus gained/lost -> pointer kept in /
-  // released; a lost device is noted for the next present), then the due ticks: tmrGibier,
-  // then tmrViseur, each at most once. Returns at once, and dispatches nothing more, after
-  // EndProgram(). Allocates nothing. Tests script input with SDL_PushEvent (the dummy video
-  // driver delivers it) and time with a ManualClock.
+  // quit, or the window hidden by someone else -> OnUnload (once in the window's life); focus
+  // gained/lost -> pointer kept in / released; a lost device is noted for the next present),
+  // then the due ticks: tmrGibier, then tmrViseur, each at most once. At most kEventBatch
+  // events are handled in one call; the rest wait, in order, for the next: a flood of input
+  // never keeps the loop from its frames, and Escape or closing behind it is reached within
+  // a few. Returns at once, and dispatches nothing more, after EndProgram(). Allocates
+  // nothing. Tests script input with SDL_PushEvent (the dummy video driver delivers it) and
+  // time with a ManualClock.
   void DoEvents();
+  static constexpr int kEventBatch = 16384;
 
   // The colour of a pixel of the window as last presented (the primary surface), 8 bits a
   // channel, red in the low byte; black before the first present; kInvalidColour outside.
@@ -141,12 +145,20 @@ class GameWindow {
   bool ttfInit_ = false;
   bool ended_ = false;
   bool unloaded_ = false;
+  bool shown_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;
   std::unique_ptr<dd::Font> font_;
   std::unique_ptr<dd::Screen> screen_;
   std::string loadError_;
 };
+
+// Platform-internal: starts SDL's video (counted: each success wants its SDL_QuitSubSystem).
+// Only a real video driver is used, one that shows on a screen (x11, wayland, kmsdrm,
+// windows), unless SDL_VIDEODRIVER names another: with no display there is no game, rather
+// than a game running unseen. False, with `error` saying why (each driver's reason), when none
+// starts.
+bool StartVideo(std::string& error);
 
 // The window's client rectangle, (0, 0, width, height), and a client point turned into screen
 // coordinates. Once the display is taken the window covers the 1024 x 768 emulated screen at

@@ -5,6 +5,7 @@
 // however broken, makes the game allocate more than the largest picture it reads, read past
 // the end of the file, or look a colour up past the end of the picture's palette.
 
+#include <cstddef>
 #include <string>
 
 #include "platform/DirectDraw.h"
@@ -19,6 +20,10 @@ namespace pelmora::dd {
 // 100000 x 100000 pixels, which would ask for tens of gigabytes.
 inline constexpr int kMaxPictureWidth = 4 * kScreenWidth;
 inline constexpr int kMaxPictureHeight = 4 * kScreenHeight;
+
+// The largest picture file read: a picture of the largest size at 32 bits a pixel (48 MiB),
+// with room for its headers and palette. A larger file is refused before it is read.
+inline constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
 
 // Reads the BMP picture held by `source` into a new RGB565 surface of the picture's own size,
 // which the caller frees. Every layout SDL reads is accepted: 1-, 4-, 8-, 16-, 24- and

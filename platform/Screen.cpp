@@ -1,6 +1,7 @@
 #include "platform/Screen.h"
 
 #include "platform/FrameConversion.h"
+#include "platform/RendererChoice.h"
 
 #include <SDL.h>
 
@@ -9,30 +10,6 @@
 
 namespace pelmora::dd {
 namespace {
-
-constexpr unsigned kGlRenderer = 0x1F01;  // glGetString's name for the renderer string
-using GlGetString = const unsigned char* (*)(unsigned);
-
-// OpenGL drivers that draw on the processor. On them SDL's own software renderer is many
-// times faster than a GL renderer, so it is used instead.
-constexpr std::array<std::string_view, 4> kSoftwareGlNames = {"llvmpipe", "softpipe", "swrast",
-                                                              "Software Rasterizer"};
-
-bool IsSoftwareGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  const std::string_view name = info.name;
-  if (name.find("opengl") == std::string_view::npos) return false;
-  auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (getString == nullptr) return false;
-  const unsigned char* text = getString(kGlRenderer);
-  if (text == nullptr) return false;
-  const std::string_view glName = reinterpret_cast<const char*>(text);
-  for (std::string_view soft : kSoftwareGlNames) {
-    if (glName.find(soft) != std::string_view::npos) return true;
-  }
-  return false;
-}
 
 // The window's own pixel format if the renderer takes it for textures, else its first one:
 // converting the frame into the window's format ourselves keeps the renderer's scaling
@@ -72,11 +49,10 @@ Screen::~Screen() {
 }
 
 HRESULT Screen::CreateRenderer(std::string& error) {
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr && IsSoftwareGl(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
+  // Hardware when the machine has it; otherwise, or when it fails, SDL's software renderer.
+  // No renderer is made only to be looked at and dropped.
+  renderer_ = PreferAcceleratedRenderer() ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
     error = std::string("cannot draw into the game window: ") + SDL_GetError();
     return ERR_NODISPLAY;
