@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "display/SpriteSet.h"
 #include "display_support.h"
 #include "game_driver.h"
+#include "platform/Picture.h"
 #include "platform/ShotSound.h"
 
 namespace pelmora {
@@ -64,6 +66,39 @@ class DataCopy {
  private:
   test::ScratchFolder folder_;
 };
+
+// Puts something that is not a regular file in place of `file`: a FIFO with no writer, on
+// which opening for reading would wait for ever, or a link to an endless device.
+void PutFifo(const DataCopy& data, std::string_view file) {
+  data.Remove(file);
+  ASSERT_EQ(::mkfifo((data / file).c_str(), 0644), 0);
+}
+void PutLinkTo(const DataCopy& data, std::string_view file, const char* target) {
+  data.Remove(file);
+  fs::create_symlink(target, data / file);
+}
+// A file of `bytes` starting with `head`, the rest a hole that reads as zeros and takes no disk.
+void PutSparse(const DataCopy& data, std::string_view file, const std::string& head, std::uintmax_t bytes) {
+  data.Replace(file, head);
+  fs::resize_file(data / file, bytes);
+}
+
+// A RIFF WAVE header for `dataBytes` bytes of PCM sound; the samples follow it.
+std::string WaveHeader(int bits, int channels, std::uint32_t rate, std::uint32_t dataBytes) {
+  std::string bytes(44, '\0');
+  const auto frameBytes = static_cast<std::int32_t>(channels * bits / 8);
+  bytes.replace(0, 4, "RIFF");
+  test::PutInt32(bytes, 4, static_cast<std::int32_t>(36 + dataBytes));
+  bytes.replace(8, 8, "WAVEfmt ");
+  test::PutInt32(bytes, 16, 16);
+  test::PutInt32(bytes, 20, 1 | (channels << 16));  // PCM; the channels
+  test::PutInt32(bytes, 24, static_cast<std::int32_t>(rate));
+  test::PutInt32(bytes, 28, static_cast<std::int32_t>(rate) * frameBytes);
+  test::PutInt32(bytes, 32, frameBytes | (bits << 16));  // the frame's bytes; the sample's bits
+  bytes.replace(36, 4, "data");
+  test::PutInt32(bytes, 40, static_cast<std::int32_t>(dataBytes));
+  return bytes;
+}
 
 // Whether the permissions of a file keep this process from reading it (not so for root).
 bool PermissionsStopReading(const fs::path& file) {
@@ -201,6 +236,15 @@ const PictureCase kPictureCases[] = {
      [](const DataCopy& d, std::string_view f, const Original&) {
        d.Remove(f);
        fs::create_directory(d / f);
+     },
+     nullptr},
+    {"Fifo", Outcome::kFails, [](const DataCopy& d, std::string_view f, const Original&) { PutFifo(d, f); },
+     nullptr},
+    {"LinkToAnEndlessDevice", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original&) { PutLinkTo(d, f, "/dev/zero"); }, nullptr},
+    {"LargerThanAnyPicture", Outcome::kFails,
+     [](const DataCopy& d, std::string_view f, const Original& o) {
+       PutSparse(d, f, o.bytes, dd::kMaxPictureFileBytes + 1);
      },
      nullptr},
     // As root, permissions do not stop reading: the file then has to load as it is.
@@ -424,12 +468,68 @@ std::string SoundCaseName(const ::testing::TestParamInfo<SoundCase>& info) { ret
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenSound, ::testing::ValuesIn(kSoundCases), SoundCaseName);
 
+// Sounds the game must not wait on, nor hold much memory for: each means silence, and says why.
+struct HostileSound {
+  const char* name;
+  void (*make)(const DataCopy& data);
+  const char* reason;  // part of the silence reason
+};
+
+// At 8 kHz in 8-bit mono, one second of sound decodes to 176400 bytes at the device's 44.1 kHz
+// in 16-bit stereo: 48 s pass the bound.
+constexpr std::uint32_t kLongEightBitBytes = 8000 * 48;
+
+const HostileSound kHostileSounds[] = {
+    {"Fifo", [](const DataCopy& d) { PutFifo(d, kSound); }, "not a regular file"},
+    {"LinkToZeros", [](const DataCopy& d) { PutLinkTo(d, kSound, "/dev/zero"); }, "not a regular file"},
+    {"LinkToRandomBytes", [](const DataCopy& d) { PutLinkTo(d, kSound, "/dev/urandom"); }, "not a regular file"},
+    {"SixteenMegabytesOfEightBitSound",
+     [](const DataCopy& d) { PutSparse(d, kSound, WaveHeader(8, 1, 8000, 16u << 20), (16u << 20) + 44); },
+     "larger than"},
+    {"AShortFileThatDecodesLong",
+     [](const DataCopy& d) { PutSparse(d, kSound, WaveHeader(8, 1, 8000, kLongEightBitBytes), kLongEightBitBytes + 44); },
+     "once decoded"},
+    {"NotAWave", [](const DataCopy& d) { d.Replace(kSound, "OggS" + std::string(4000, '\x01')); }, "not a WAVE"},
+};
+
+class HostileSoundTest : public ::testing::TestWithParam<HostileSound> {};
+
+TEST_P(HostileSoundTest, IsSilentAtOnceAndSaysWhy) {
+  DataCopy data;
+  GetParam().make(data);
+  test::CurrentFolder inData(data.path());
+  ShotSound sound;
+  EXPECT_FALSE(sound.Audible());
+  EXPECT_NE(sound.SilenceReason().find(GetParam().reason), std::string::npos) << sound.SilenceReason();
+  EXPECT_NE(sound.SilenceReason().find(kSound), std::string::npos) << sound.SilenceReason();
+  sound.Play();
+}
+
+std::string HostileSoundName(const ::testing::TestParamInfo<HostileSound>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileSoundTest, ::testing::ValuesIn(kHostileSounds), HostileSoundName);
+
+// The decoded bound, on both sides: 8-bit mono at the device's rate decodes to four bytes a
+// frame, so 2 Mi frames take the whole 8 MiB and one frame more is too many.
+TEST(ShotSoundBound, ASoundThatDecodesToTheBoundPlaysAndOneFrameMoreIsSilent) {
+  const std::uint32_t framesAtBound = static_cast<std::uint32_t>(kMaxDecodedSoundBytes / 4);
+  for (const std::uint32_t frames : {framesAtBound, framesAtBound + 1}) {
+    SCOPED_TRACE(frames);
+    DataCopy data;
+    data.Replace(kSound, WaveHeader(8, 1, 44100, frames) + std::string(frames, '\x80'));
+    test::CurrentFolder inData(data.path());
+    ShotSound sound;
+    EXPECT_EQ(sound.Audible(), frames == framesAtBound) << sound.SilenceReason();
+  }
+}
+
 // ---- The real program --------------------------------------------------------------------
 
 struct ProgramRun {
   bool finished = false;  // by itself, before it was asked to quit
   int status = -1;        // exit status, or -1 when ended by a signal
   std::string stderrText;
+  long peakKilobytes = 0;  // the most memory it held
 };
 
 // Runs the game program in `folder` on SDL's dummy drivers. A program that is still running
@@ -457,10 +557,11 @@ ProgramRun RunProgram(const fs::path& folder, std::chrono::milliseconds runningF
   const auto start = std::chrono::steady_clock::now();
   bool asked = false;
   int status = 0;
+  rusage usage{};
   for (;;) {
     char buffer[4096];
     for (ssize_t got; (got = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) run.stderrText.append(buffer, static_cast<std::size_t>(got));
-    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+    if (::wait4(pid, &status, WNOHANG, &usage) == pid) break;
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (!asked && elapsed >= runningFor) {
       ::kill(pid, SIGTERM);
@@ -468,7 +569,7 @@ ProgramRun RunProgram(const fs::path& folder, std::chrono::milliseconds runningF
     }
     if (elapsed >= timeout) {
       ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
+      ::wait4(pid, &status, 0, &usage);
       run.stderrText += "(killed: it hung)\n";
       break;
     }
@@ -478,6 +579,7 @@ ProgramRun RunProgram(const fs::path& folder, std::chrono::milliseconds runningF
   for (ssize_t got; (got = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) run.stderrText.append(buffer, static_cast<std::size_t>(got));
   ::close(errPipe[0]);
   run.finished = !asked;
+  run.peakKilobytes = usage.ru_maxrss;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
@@ -513,6 +615,23 @@ TEST(Program, RunsOnValidLayoutsAndABrokenSoundUntilAskedToQuit) {
   EXPECT_FALSE(run.finished) << "it ended by itself: " << run.stderrText;
   EXPECT_EQ(run.status, kExitSuccess);
   EXPECT_EQ(run.stderrText, "");
+}
+
+// Each hostile sound through the real program: it plays, silently, until asked to quit, and
+// holds no more memory than a game on a good sound does.
+TEST(Program, PlaysSilentlyOnEachHostileSoundWithinItsMemory) {
+  constexpr long kMostKilobytes = 400 * 1024;
+  for (const HostileSound& sound : kHostileSounds) {
+    SCOPED_TRACE(sound.name);
+    DataCopy data;
+    sound.make(data);
+    const ProgramRun run = RunProgram(data.path(), kRunningFor, kStartUpTimeout);
+    EXPECT_FALSE(run.finished) << "it ended by itself: " << run.stderrText;
+    EXPECT_EQ(run.status, kExitSuccess);
+    EXPECT_EQ(run.stderrText, "");
+    EXPECT_LE(run.peakKilobytes, kMostKilobytes);
+    std::printf("%s: peak %ld kB\n", sound.name, run.peakKilobytes);
+  }
 }
 
 }  // namespace
