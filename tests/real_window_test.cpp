@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -39,19 +42,32 @@ const std::filesystem::path kDataFolder = PELMORA_TEST_DATA_DIR;
 // A child process, ended (TERM, then KILL) if it still runs when this goes.
 class Child {
  public:
-  // Runs argv in `folder` with `env` added to the environment; its standard output goes to
-  // `out` and its standard error to `err` (files; empty = inherited). `extraFd` stays open in
-  // the child under the same number.
+  // Runs argv in `folder` with `env` added to the environment ("NAME=value"; "-NAME" removes
+  // NAME); its standard output goes to `out` and its standard error to `err` (files; empty =
+  // inherited, "-" = closed). `extraFd` stays open in the child under the same number.
+  // `addressSpace`, when not 0, limits the child's address space (as ulimit -v does).
   Child(const std::vector<std::string>& argv, const std::filesystem::path& folder,
         const std::vector<std::string>& env, const std::filesystem::path& out = {},
-        const std::filesystem::path& err = {}, int extraFd = -1) {
+        const std::filesystem::path& err = {}, int extraFd = -1, rlim_t addressSpace = 0) {
     pid_ = ::fork();
     if (pid_ == 0) {
       if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
-      for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+      for (const std::string& e : env) {
+        if (e.front() == '-') {
+          ::unsetenv(e.c_str() + 1);
+        } else {
+          ::putenv(const_cast<char*>(e.c_str()));
+        }
+      }
       if (!out.empty()) Redirect(out, STDOUT_FILENO);
-      if (!err.empty()) Redirect(err, STDERR_FILENO);
+      if (err == "-") {
+        ::close(STDERR_FILENO);
+      } else if (!err.empty()) {
+        Redirect(err, STDERR_FILENO);
+      }
       if (extraFd >= 0) ::fcntl(extraFd, F_SETFD, 0);
+      const rlimit space = {addressSpace, addressSpace};
+      if (addressSpace != 0 && ::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(125);
       std::vector<char*> args;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
@@ -82,6 +98,8 @@ class Child {
     while (Running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
     return status_;
   }
+  // The most memory the child held, once it has ended.
+  long PeakKilobytes() const { return peakKilobytes_; }
 
  private:
   static void Redirect(const std::filesystem::path& file, int fd) {
@@ -91,13 +109,16 @@ class Child {
   void Reap() {
     if (pid_ <= 0 || status_) return;
     int raw = 0;
-    if (::waitpid(pid_, &raw, WNOHANG) == pid_) {
+    rusage usage{};
+    if (::wait4(pid_, &raw, WNOHANG, &usage) == pid_) {
       status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
+      peakKilobytes_ = usage.ru_maxrss;
     }
   }
 
   pid_t pid_ = -1;
   std::optional<int> status_;
+  long peakKilobytes_ = 0;
 };
 
 std::string ReadFile(const std::filesystem::path& file) {
@@ -354,6 +375,92 @@ TEST_F(RealWindowTest, MissingDeerEndsWithOneLineBeforeTheWindowShows) {
   const std::optional<Picture> screen = x_->Capture(scratch_.path());
   ASSERT_TRUE(screen);
   EXPECT_EQ(CountNotBlack(*screen, 0, 0, 1024, 768), 0);
+}
+
+// ---- Hostile machines ------------------------------------------------------------------------------
+
+// The game on machines that make starting hard. Either it plays, its window showing, until
+// Escape; or it ends by itself with its one line and exit status 1. Either way it writes
+// nothing (HOME and XDG_CACHE_HOME are empty folders, and stay so), holds at most 400 MB, and
+// uses the real drivers of the machine: no SDL driver is named.
+struct HostileMachine {
+  const char* name;
+  std::vector<std::string> env;  // besides the X server's DISPLAY; "-NAME" removes NAME
+  rlim_t addressSpace;           // 0: unlimited
+  bool stderrClosed;
+  bool plays;  // else: "Pelmora: cannot open the display: ..." and exit status 1
+};
+void PrintTo(const HostileMachine& c, std::ostream* os) { *os << c.name; }
+
+constexpr rlim_t kMegabyte = 1024 * 1024;
+const HostileMachine kHostileMachines[] = {
+    {"GoodStartWritesNothingAndSaysNothing", {}, 0, false, true},
+    {"AddressSpaceOf300MB", {}, 300 * kMegabyte, false, true},
+    {"AddressSpaceOf400MB", {}, 400 * kMegabyte, false, true},
+    {"StandardErrorClosedAndNoSoundDevice", {}, 0, true, true},
+    {"NoDisplayVariable", {"-DISPLAY"}, 0, false, false},
+    {"DisplayWithNoServer", {"DISPLAY=:4242"}, 0, false, false},
+    {"GarbageDisplay", {"DISPLAY=no such display!"}, 0, false, false},
+};
+
+// The names and sizes of the files in a folder, for seeing that nothing changed in it.
+std::string Listing(const std::filesystem::path& folder) {
+  std::string listing;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    listing += entry.path().string() + " " +
+               (entry.is_regular_file() ? std::to_string(entry.file_size()) : std::string("-")) + "\n";
+  }
+  return listing;
+}
+
+class HostileMachineTest : public RealWindowTest, public ::testing::WithParamInterface<HostileMachine> {};
+
+TEST_P(HostileMachineTest, PlaysOrEndsWithItsLineAndWritesNothing) {
+  const HostileMachine& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  test::ScratchFolder home, cache;
+  const std::string dataBefore = Listing(kDataFolder);
+  std::vector<std::string> env = {x_->DisplayVariable(), "-SDL_VIDEODRIVER", "-SDL_AUDIODRIVER",
+                                  "HOME=" + home.path().string(), "XDG_CACHE_HOME=" + cache.path().string()};
+  env.insert(env.end(), c.env.begin(), c.env.end());
+  const std::filesystem::path err = c.stderrClosed ? std::filesystem::path("-") : scratch_.path() / "err.txt";
+  game_ = std::make_unique<Child>(std::vector<std::string>{(kBinFolder / "Pelmora").string()}, kDataFolder, env,
+                                  scratch_.path() / "out.txt", err, -1, c.addressSpace);
+
+  if (c.plays) {
+    ASSERT_TRUE(WaitForFirstFrame()) << "no first frame; stderr: " << ReadFile(scratch_.path() / "err.txt");
+    ASSERT_TRUE(x_->Key("Escape"));
+    EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess));
+    if (!c.stderrClosed) {
+      EXPECT_EQ(ReadFile(err), "");
+    }
+  } else {
+    EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitStartFailure)) << "it did not end by itself in 5 s";
+    const std::string errors = ReadFile(err);
+    EXPECT_EQ(errors.rfind("Pelmora: cannot open the display: ", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  }
+  EXPECT_EQ(Listing(home.path()), "") << "written in HOME";
+  EXPECT_EQ(Listing(cache.path()), "") << "written in XDG_CACHE_HOME";
+  EXPECT_EQ(Listing(kDataFolder), dataBefore) << "written in the data folder";
+  EXPECT_LE(game_->PeakKilobytes(), 400 * 1024);
+  std::printf("%s: peak %ld kB\n", c.name, game_->PeakKilobytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileMachineTest, ::testing::ValuesIn(kHostileMachines),
+                         [](const ::testing::TestParamInfo<HostileMachine>& param) { return std::string(param.param.name); });
+
+// Another client unmaps the game's window: a game nobody sees, whose Escape nobody can reach,
+// ends as if its window were closed.
+TEST_F(RealWindowTest, AWindowUnmappedByAnotherClientEndsTheGameAsIfClosed) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  StartProgram("Pelmora");
+  ASSERT_TRUE(WaitForFirstFrame());
+
+  ASSERT_TRUE(x_->Run("xdotool search --name Mistrane windowunmap"));
+
+  EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess));
+  EXPECT_EQ(ReadFile(scratch_.path() / "err.txt"), "");
 }
 
 TEST_F(RealWindowTest, TrainingBringsTheDeerOnTheRealClock) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -182,6 +183,35 @@ TEST_F(WholeGameTest, ClosingTheWindowShutsDownFromInsideTheEventPump) {
   EXPECT_EQ(d().game().backBuffer(), nullptr);
   EXPECT_FALSE(WindowShown(d().game()));
   EXPECT_FALSE(d().Iterate());
+}
+
+// A flood of queued input, as from a stuck device: the loop keeps drawing frames while it works
+// through the flood, event by event in arrival order, and Escape behind it ends the game
+// within a few frames.
+TEST_F(WholeGameTest, EscapeBehindAFloodOfInputEndsTheGameWithinAFewFramesInOrder) {
+  ASSERT_NO_FATAL_FAILURE(Play(false));
+  const bool roamingBefore = state().roaming;
+  const int aimXBefore = state().aimX, aimYBefore = state().aimY;
+  constexpr int kMoves = 30000;  // each half of the flood: together nearly all SDL queues
+  for (int i = 0; i < kMoves; ++i) d().MoveMouse(i % 1000, 100 + i % 7);
+  d().MoveMouse(300, 200);
+  d().PressButton(kMouseRight);  // holds or releases the rifle where the first half left it
+  for (int i = 0; i < kMoves; ++i) d().MoveMouse(i % 1000, 400 + i % 7);
+  d().MoveMouse(600, 500);
+  d().PressKey(SDLK_ESCAPE);
+
+  int frames = 1;
+  while (d().Iterate()) ++frames;
+  EXPECT_LE(frames, 8) << "Escape waited behind the flood";
+  std::printf("the flood of %d events took %d frames\n", 2 * kMoves + 4, frames);
+  // Every event came, in order: the press saw the first half's last position, the mouse the
+  // second half's.
+  EXPECT_EQ(state().mouseX, 600);
+  EXPECT_EQ(state().mouseY, 500);
+  const Point aim = roamingBefore ? Point{300, 200} : Point{600, 500};
+  EXPECT_EQ(state().roaming, !roamingBefore);
+  EXPECT_EQ(state().aimX, aim.x) << "from " << aimXBefore << ", " << aimYBefore;
+  EXPECT_EQ(state().aimY, aim.y);
 }
 
 // ---- Start-up failures ---------------------------------------------------------------------------
