@@ -532,6 +532,24 @@ struct ProgramRun {
   long peakKilobytes = 0;  // the most memory it held
 };
 
+// The most memory a game may hold: a few times what it needs. The sanitizers' shadow memory
+// and quarantine take more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMostKilobytes = 1024 * 1024;
+#else
+constexpr long kMostKilobytes = 400 * 1024;
+#endif
+
+// The memory a running process holds now, kB; 0 once it has ended.
+long ResidentKilobytes(pid_t pid) {
+  std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/statm").c_str(), "r");
+  if (status == nullptr) return 0;
+  long pages = 0, resident = 0;
+  const bool read = std::fscanf(status, "%ld %ld", &pages, &resident) == 2;
+  std::fclose(status);
+  return read ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
 // Runs the game program in `folder` on SDL's dummy drivers. A program that is still running
 // after `runningFor` is asked to quit as the desktop asks (SIGTERM, which SDL turns into a
 // quit request); one that has not ended by `timeout` is killed and reported as hanging.
@@ -571,6 +589,13 @@ ProgramRun RunProgram(const fs::path& folder, std::chrono::milliseconds runningF
       ::kill(pid, SIGKILL);
       ::wait4(pid, &status, 0, &usage);
       run.stderrText += "(killed: it hung)\n";
+      break;
+    }
+    // A program whose memory runs away is stopped before it takes the machine's.
+    if (ResidentKilobytes(pid) > kMostKilobytes) {
+      ::kill(pid, SIGKILL);
+      ::wait4(pid, &status, 0, &usage);
+      run.stderrText += "(killed: it held more than " + std::to_string(kMostKilobytes) + " kB)\n";
       break;
     }
     ::poll(nullptr, 0, 10);
@@ -618,9 +643,8 @@ TEST(Program, RunsOnValidLayoutsAndABrokenSoundUntilAskedToQuit) {
 }
 
 // Each hostile sound through the real program: it plays, silently, until asked to quit, and
-// holds no more memory than a game on a good sound does.
+// holds no more memory than the bound.
 TEST(Program, PlaysSilentlyOnEachHostileSoundWithinItsMemory) {
-  constexpr long kMostKilobytes = 400 * 1024;
   for (const HostileSound& sound : kHostileSounds) {
     SCOPED_TRACE(sound.name);
     DataCopy data;
