@@ -31,12 +31,22 @@ for p in "${wanted[@]}"; do
 done
 
 if ((${#missing[@]})); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "These Debian packages are missing; install them as root: ${missing[*]}" >&2
+  # As root, apt-get itself; otherwise through sudo; failing that, the exact command to run.
+  command_line="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+  if [[ $(id -u) -eq 0 ]]; then
+    as_root=()
+  elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+  else
+    echo "These Debian packages are missing: ${missing[*]}" >&2
+    echo "Install them as root with: $command_line" >&2
     exit 1
   fi
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "Installing${as_root:+ through sudo}: ${missing[*]}"
+  if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+     ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+    echo "These Debian packages could not be installed: ${missing[*]}" >&2
+    echo "Install them as root with: $command_line" >&2
+    exit 1
+  fi
 fi

@@ -4,7 +4,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-"$root/scripts/setup.sh" test
+[[ -n ${PELMORA_PACKAGES_READY:-} ]] || "$root/scripts/setup.sh" test
+source "$root/scripts/owner.sh"
+build_as_clone_owner "$0" "$@"
 
 echo "== build and test"
 cmake -S "$root" -B "$root/build" -DPELMORA_TESTS=ON -DPELMORA_BENCH=ON >/dev/null
