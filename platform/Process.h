@@ -7,7 +7,10 @@
 
 namespace pelmora {
 
-// Run first thing in Main, before any library starts.
+// Run first thing in Main, before any library starts. Standard streams that are closed are
+// opened on nothing, so that no file or connection the game opens later takes their place;
+// and what the libraries print on standard error is kept from the player, who sees only the
+// game's own line.
 void PrepareStandardStreams();
 
 // Shows the one line that says why start-up failed (no newline in `line`), where the player
