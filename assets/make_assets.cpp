@@ -2,7 +2,9 @@
 //   - rasterises each picture's SVG into an uncompressed 24-bit BMP of the same name,
 //     transparent areas pure white, every colour inside a shape clear of white in RGB565,
 //     and hard edges (a pixel is either wholly shape or wholly white);
-//   - cuts the rifle's three edge variants out of the one rifle drawing;
+//   - cuts the rifle's four poses out of their frames on the one rifle drawing;
+//   - reduces the gradients of every picture to the screen's 16-bit levels with an ordered
+//     dither, so that they show no bands;
 //   - synthesises the shot sound into a 16-bit PCM WAV;
 //   - optionally writes a contact sheet (PNG) of every picture, for review.
 // The output depends only on the sources: running it twice gives the same bytes.
@@ -17,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,24 +53,25 @@ struct Image {
 constexpr std::uint32_t kTransparent = 0xFFFFFF;
 
 // The pictures drawn from an SVG of the same base name, in the order the game loads them
-// (the rifle's edge variants come between "Fusil" and "Viseur" and are cut, not drawn).
+// (the rifle's pictures come from one drawing of their own, below).
 constexpr std::string_view kDrawn[] = {
-    "Fond",  "Fusil", "Viseur",   "Impact",   "Cartouche", "Titre",
-    "Aigle", "Castor", "Cerf",    "Ecureuil", "Lapin",     "Loup",
-    "Marmotte", "Perdrix", "Renard", "Canard",
+    "Fond",     "Viseur",  "Impact",   "Cartouche", "Titre",  "Aigle", "Castor", "Cerf",
+    "Ecureuil", "Lapin",   "Loup",     "Marmotte",  "Perdrix", "Renard", "Canard",
 };
 
-// The rifle near the right and bottom edges: the top-left part of the one rifle drawing
-// (0 keeps the full extent), so the muzzle stays where the crosshair and the shot expect it.
-struct RifleCrop {
+// The rifle's poses, side by side on "Fusil.svg": each picture is its frame there, less the
+// white beyond its drawing on the right and at the bottom. The top-left corner stays, so the
+// muzzle keeps its place relative to it in every pose.
+struct RifleFrame {
   std::string_view name;
-  int width;   // pixels, 0 = the rifle's own width
-  int height;  // pixels, 0 = the rifle's own height
+  int left, top, width, height;  // pixels on the drawing; width and height are the most allowed
 };
-constexpr RifleCrop kRifleCrops[] = {
-    {"Fusil Droite", 154, 0},
-    {"Fusil Bas", 0, 82},
-    {"Fusil Droite Bas", 154, 82},
+constexpr std::string_view kRifleDrawing = "Fusil";
+constexpr RifleFrame kRifleFrames[] = {
+    {"Fusil", 0, 0, 243, 244},
+    {"Fusil Droite", 260, 0, 154, 244},
+    {"Fusil Bas", 430, 0, 243, 82},
+    {"Fusil Droite Bas", 690, 0, 154, 82},
 };
 
 // All nineteen pictures in the game's load order, for the contact sheet.
@@ -77,7 +81,7 @@ constexpr std::string_view kLoadOrder[] = {
     "Aigle",    "Castor",  "Cerf",         "Ecureuil",  "Lapin",
     "Loup",     "Marmotte", "Perdrix",     "Renard",    "Canard",
 };
-static_assert(std::size(kLoadOrder) == 19 && std::size(kDrawn) + std::size(kRifleCrops) == std::size(kLoadOrder));
+static_assert(std::size(kLoadOrder) == 19 && std::size(kDrawn) + std::size(kRifleFrames) == std::size(kLoadOrder));
 
 // The species' pictures, indexed like kAnimalPlaces (element 0 unused).
 constexpr std::string_view kAnimals[] = {
@@ -155,12 +159,94 @@ Image Rasterise(const fs::path& svg) {
   return image;
 }
 
-Image Crop(const Image& from, int width, int height) {
-  if (width > from.width || height > from.height) Fail("the rifle is smaller than its edge variants");
+// The frame's part of the drawing, trimmed of the white columns on its right and the white
+// rows at its bottom.
+Image CutFrame(const Image& drawing, const RifleFrame& frame) {
+  if (frame.left + frame.width > drawing.width || frame.top + frame.height > drawing.height) {
+    Fail(std::string(frame.name) + ": its frame reaches past the rifle drawing");
+  }
+  int width = 0, height = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      if (drawing.At(frame.left + x, frame.top + y) != kTransparent) width = std::max(width, x + 1), height = std::max(height, y + 1);
+  if (width == 0) Fail(std::string(frame.name) + ": its frame on the rifle drawing is empty");
   Image out{width, height, {}};
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) out.rgb.push_back(from.At(x, y));
+    for (int x = 0; x < width; ++x) out.rgb.push_back(drawing.At(frame.left + x, frame.top + y));
   return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sixteen bits
+
+// What the screen keeps of a channel of `bits` bits, as the 8-bit value it shows.
+constexpr int Expand(int level, int bits) { return level << (8 - bits) | level >> (2 * bits - 8); }
+
+// Ordered dither thresholds: the 8 x 8 Bayer matrix, 0 to 63.
+constexpr std::array<std::array<int, 8>, 8> kBayer = {{
+    {0, 32, 8, 40, 2, 34, 10, 42},
+    {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},
+    {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},
+    {63, 31, 55, 23, 61, 29, 53, 21},
+}};
+
+// One 8-bit channel on the screen's levels of `bits` bits: the level below it or the one
+// above, chosen by `threshold` (0 to 63) in proportion to where the value lies between them,
+// so that a patch of pixels averages to the value itself.
+int DitherChannel(int value, int bits, int threshold) {
+  int below = value >> (8 - bits);
+  if (Expand(below, bits) > value) --below;  // the low bits of a level repeat its high ones
+  const int low = Expand(below, bits);
+  if (value == low || below == (1 << bits) - 1) return low;
+  const int high = Expand(below + 1, bits);
+  return (value - low) * 128 > (2 * threshold + 1) * (high - low) ? high : low;
+}
+
+// Where a picture holds a gradient, every channel is reduced to the screen's 5-6-5 levels
+// with an ordered dither; the rest keeps its exact colours. A pixel lies in a gradient when,
+// along its row or along its column, the nearest change of colour on both sides is a small
+// one, to another opaque colour: flat fills, their outlines and the transparent areas are
+// left as they are. A dithered colour that the screen would show white is kept clear of it,
+// as the rasteriser keeps every body colour.
+void DitherGradients(Image& image) {
+  constexpr int kReach = 40;     // pixels searched on each side for the next change
+  constexpr int kSmallStep = 16; // most difference in any channel of a gradient's next step
+  const Image flat = image;
+  const auto smallStep = [](std::uint32_t a, std::uint32_t b) {
+    if (a == kTransparent || b == kTransparent) return false;
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > kSmallStep) return false;
+    return true;
+  };
+  // Whether the nearest change from (x, y) in direction (dx, dy) is a small step.
+  const auto softSide = [&](int x, int y, int dx, int dy) {
+    const std::uint32_t here = flat.At(x, y);
+    for (int i = 1; i <= kReach; ++i) {
+      const int sx = x + i * dx, sy = y + i * dy;
+      if (sx < 0 || sy < 0 || sx >= flat.width || sy >= flat.height) return false;
+      const std::uint32_t there = flat.At(sx, sy);
+      if (there != here) return smallStep(here, there);
+    }
+    return false;
+  };
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint32_t rgb = flat.At(x, y);
+      if (rgb == kTransparent) continue;
+      const bool gradient = (softSide(x, y, -1, 0) && softSide(x, y, 1, 0)) || (softSide(x, y, 0, -1) && softSide(x, y, 0, 1));
+      if (!gradient) continue;
+      const int threshold = kBayer[static_cast<std::size_t>(y % 8)][static_cast<std::size_t>(x % 8)];
+      const int r = DitherChannel(static_cast<int>(rgb >> 16 & 0xFF), 5, threshold);
+      int g = DitherChannel(static_cast<int>(rgb >> 8 & 0xFF), 6, threshold);
+      const int b = DitherChannel(static_cast<int>(rgb & 0xFF), 5, threshold);
+      if (TurnsWhiteAt16Bits(r, g, b)) g = Expand(61, 6);
+      image.rgb[static_cast<std::size_t>(y) * image.width + x] = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -313,8 +399,9 @@ std::vector<unsigned char> EncodeWav(const std::vector<std::int16_t>& pcm) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The contact sheet: the landscape with every animal at its place, as the game shows it at
-// 16 bits, and below it all nineteen pictures on a grey ground.
+// The contact sheet, as the game shows it at 16 bits: the landscape with every animal at its
+// place; an ordinary frame; the rifle in its four placements; a full trophy board; and below
+// them all nineteen pictures on a grey ground.
 
 std::uint32_t As565(std::uint32_t rgb) {
   const std::uint32_t r = (rgb >> 19) & 0x1F, g = (rgb >> 10) & 0x3F, b = (rgb >> 3) & 0x1F;
@@ -346,8 +433,9 @@ void WriteContactSheet(const fs::path& path, const std::map<std::string, Image, 
     int x, y;
   };
   std::vector<Slot> slots;
-  constexpr int kSceneTop = kMargin, kFrameTop = kSceneTop + 768 + kMargin;
-  int x = kMargin, y = kFrameTop + 768 + kMargin, rowHeight = 0;
+  constexpr int kSceneTop = kMargin, kFrameTop = kSceneTop + 768 + kMargin, kRiflesTop = kFrameTop + 768 + kMargin,
+                kBoardTop = kRiflesTop + 768 + kMargin;
+  int x = kMargin, y = kBoardTop + 768 + kMargin, rowHeight = 0;
   for (std::string_view name : kLoadOrder) {
     const Image& image = pictures.find(name)->second;
     const int w = name == "Fond" ? 256 : image.width, h = name == "Fond" ? 192 : image.height;
@@ -383,6 +471,32 @@ void WriteContactSheet(const fs::path& path, const std::map<std::string, Image, 
   Blit(sheet, pictures.find("Viseur")->second, kMargin + kAim.x + 87, kFrameTop + kAim.y - 16);
   Blit(sheet, pictures.find("Fusil")->second, kMargin + kAim.x, kFrameTop + kAim.y);
   for (int i = 1; i <= pelmora::kStartAmmo; ++i) Blit(sheet, pictures.find("Cartouche")->second, kMargin + 10 * i, kFrameTop + 750);
+  // The rifle where each band of the screen puts it: ordinary, at the right edge, at the
+  // bottom edge and in the bottom-right corner (the placements clamped to the edges).
+  struct Placement {
+    std::string_view rifle;
+    pelmora::Point at;
+  };
+  constexpr Placement kPlacements[] = {
+      {"Fusil", {300, 180}}, {"Fusil Droite", {870, 120}}, {"Fusil Bas", {420, 686}}, {"Fusil Droite Bas", {870, 686}}};
+  Blit(sheet, landscape, kMargin, kRiflesTop);
+  for (const Placement& placement : kPlacements) {
+    Blit(sheet, pictures.find(placement.rifle)->second, kMargin + placement.at.x, kRiflesTop + placement.at.y);
+    Blit(sheet, pictures.find("Viseur")->second, kMargin + placement.at.x + 87, kRiflesTop + placement.at.y - 16);
+  }
+  // The trophy board on its white ground, six of every species, in the game's rows.
+  constexpr int kBoardRows[] = {0, 70, 140, 210, 320, 370, 420, 510, 560, 630, 700};
+  static_assert(std::size(kBoardRows) == std::size(kAnimals));
+  cairo_surface_mark_dirty(sheet);
+  cairo_rectangle(cr, kMargin, kBoardTop, 1024, 768);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill(cr);
+  cairo_surface_flush(sheet);
+  for (std::size_t i = 1; i < std::size(kAnimals); ++i) {
+    const Image& animal = pictures.find(kAnimals[i])->second;
+    if (kBoardRows[i] + animal.height > 768) continue;  // the game leaves out what does not fit
+    for (int j = 1; j <= 6; ++j) Blit(sheet, animal, kMargin + 40 * j - 30, kBoardTop + kBoardRows[i]);
+  }
   for (const Slot& slot : slots) {
     const Image& image = pictures.find(slot.name)->second;
     if (slot.name == "Fond") {
@@ -417,10 +531,9 @@ void WriteContactSheet(const fs::path& path, const std::map<std::string, Image, 
 void MakeAssets(const fs::path& sources, const fs::path& data, const fs::path& contactSheet) {
   std::map<std::string, Image, std::less<>> pictures;
   for (std::string_view name : kDrawn) pictures.emplace(name, Rasterise(sources / (std::string(name) + ".svg")));
-  const Image& rifle = pictures.find("Fusil")->second;
-  for (const RifleCrop& crop : kRifleCrops) {
-    pictures.emplace(crop.name, Crop(rifle, crop.width ? crop.width : rifle.width, crop.height ? crop.height : rifle.height));
-  }
+  const Image rifle = Rasterise(sources / (std::string(kRifleDrawing) + ".svg"));
+  for (const RifleFrame& frame : kRifleFrames) pictures.emplace(frame.name, CutFrame(rifle, frame));
+  for (auto& [name, image] : pictures) DitherGradients(image);
 
   std::error_code error;
   fs::create_directories(data, error);

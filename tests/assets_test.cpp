@@ -64,8 +64,7 @@ struct Picture {
   bool Opaque(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && At(x, y) != kWhite; }
 };
 
-Picture Load(std::string_view file) {
-  const fs::path path = kDataDir / file;
+Picture LoadFile(const fs::path& path) {
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(SDL_LoadBMP(path.c_str()), SDL_FreeSurface);
   if (!loaded) {
     ADD_FAILURE() << path << ": " << SDL_GetError();
@@ -80,6 +79,8 @@ Picture Load(std::string_view file) {
   }
   return picture;
 }
+
+Picture Load(std::string_view file) { return LoadFile(kDataDir / file); }
 
 // True when RGB565 reduction turns the colour into white, the transparent colour.
 bool TurnsWhiteAt16Bits(std::uint32_t rgb) {
@@ -224,16 +225,20 @@ constexpr AnimalCase kAnimals[] = {
 };
 static_assert(std::size(kAnimals) == pelmora::kSpeciesCount);
 
-TEST(Animals, FitTheirPlacesAndEveryTrophyRowWithoutCoveringAProbe) {
-  constexpr int kMinWidth = 40, kMaxWidth = 98, kMinHeight = 30, kMaxHeight = 68;  // pixels
-  constexpr int kTrophyLeft = 10;                                                  // first picture of a row
-  for (const AnimalCase& animal : kAnimals) {
+// On the trophy board each species may be as tall as the room between its row and the next
+// one (the screen's bottom edge after the last), so that no row reaches into the next.
+TEST(Animals, FitTheirPlacesAndTheRoomUnderTheirTrophyRowWithoutCoveringAProbe) {
+  constexpr int kMinWidth = 40, kMaxWidth = 98, kMinHeight = 30;  // pixels
+  constexpr int kTrophyLeft = 10;                                  // first picture of a row
+  for (std::size_t i = 0; i < std::size(kAnimals); ++i) {
+    const AnimalCase& animal = kAnimals[i];
     SCOPED_TRACE(animal.file);
     const Picture picture = Load(animal.file);
+    const int room = (i + 1 < std::size(kAnimals) ? kAnimals[i + 1].trophyRowY : kScreenHeight) - animal.trophyRowY;
     EXPECT_GE(picture.width, kMinWidth);
     EXPECT_LE(picture.width, kMaxWidth);
     EXPECT_GE(picture.height, kMinHeight);
-    EXPECT_LE(picture.height, kMaxHeight);
+    EXPECT_LE(picture.height, room) << "reaches into the next row of the trophy board";
 
     const pelmora::Point place = pelmora::kAnimalPlaces[animal.species];
     EXPECT_LE(place.x + picture.width, kScreenWidth) << "at its place";
@@ -241,7 +246,6 @@ TEST(Animals, FitTheirPlacesAndEveryTrophyRowWithoutCoveringAProbe) {
     for (pelmora::Point probe : kProbes) EXPECT_FALSE(Contains(place.x, place.y, picture, probe));
 
     EXPECT_LE(kTrophyLeft + picture.width, kScreenWidth) << "on the trophy board";
-    EXPECT_LE(animal.trophyRowY + picture.height, kScreenHeight) << "on the trophy board";
   }
 }
 
@@ -288,38 +292,51 @@ TEST(Sprites, CrosshairImpactCartridgeAndTitleHaveTheirSizes) {
   EXPECT_GT(ShapeBounds(title).right, 0) << "not empty";
 }
 
-TEST(Rifle, MuzzleMeetsTheCrosshairAndTheEdgeVariantsAreItsCrops) {
-  const Picture gun = Load("Fusil.bmp");
-  EXPECT_LE(gun.width, 242) << "fits the ordinary placement";
-  EXPECT_LE(gun.height, 243) << "fits the ordinary placement";
-
-  // The shot lands near the aim plus (104, -3): the muzzle tops the picture there.
-  constexpr int kMuzzleX = 104, kMuzzleSlack = 8;  // pixels
-  const Box shape = ShapeBounds(gun);
-  ASSERT_LE(shape.top, 3) << "muzzle near the top edge";
-  int left = gun.width, right = -1;
-  for (int x = 0; x < gun.width; ++x)
-    if (gun.Opaque(x, shape.top)) left = std::min(left, x), right = std::max(right, x);
-  EXPECT_NEAR((left + right) / 2, kMuzzleX, kMuzzleSlack);
-
-  struct Variant {
+// The four rifle pictures, each within what its placements let it be (a picture that does not
+// fit is not drawn at all): x < 782 and y < 525 for the ordinary one, clamped at x = 870 and
+// y = 686 near the edges. Each is also drawn at the aim itself, so every one has its muzzle
+// where the shot lands, near the aim plus (104, -3), at the top of the picture.
+TEST(Rifle, EveryPoseFitsItsPlacementsPointsAtTheCrosshairAndIsAWholeObject) {
+  struct Pose {
     std::string_view file;
-    int width, height;
+    int maxWidth, maxHeight;  // pixels
   };
-  const Variant variants[] = {
-      {"Fusil Droite.bmp", 154, gun.height},
-      {"Fusil Bas.bmp", gun.width, 82},
+  constexpr Pose kPoses[] = {
+      {"Fusil.bmp", 243, 244},
+      {"Fusil Droite.bmp", 154, 244},
+      {"Fusil Bas.bmp", 243, 82},
       {"Fusil Droite Bas.bmp", 154, 82},
   };
-  for (const Variant& variant : variants) {
-    SCOPED_TRACE(variant.file);
-    const Picture picture = Load(variant.file);
-    ASSERT_EQ(picture.width, variant.width);
-    ASSERT_EQ(picture.height, variant.height);
-    int differing = 0;
-    for (int y = 0; y < picture.height; ++y)
-      for (int x = 0; x < picture.width; ++x) differing += picture.At(x, y) != gun.At(x, y);
-    EXPECT_EQ(differing, 0);
+  constexpr int kMuzzleX = 104, kMuzzleSlack = 6;  // pixels
+  constexpr int kMuzzleTop = 3;                    // pixels from the top edge, at most
+  constexpr int kMostOpaqueAlongABorder = 12;      // pixels in a row: anything longer is a cut
+  for (const Pose& pose : kPoses) {
+    SCOPED_TRACE(pose.file);
+    const Picture gun = Load(pose.file);
+    EXPECT_LE(gun.width, pose.maxWidth);
+    EXPECT_LE(gun.height, pose.maxHeight);
+
+    const Box shape = ShapeBounds(gun);
+    ASSERT_LE(shape.top, kMuzzleTop) << "muzzle near the top edge";
+    int left = gun.width, right = -1;
+    for (int x = 0; x < gun.width; ++x)
+      if (gun.Opaque(x, shape.top)) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_NEAR((left + right) / 2, kMuzzleX, kMuzzleSlack) << "muzzle";
+
+    // A drawing cut by the picture's edge shows as a long opaque run along that edge; a
+    // whole object only touches it here and there (the muzzle, the round of an elbow).
+    const auto longestRun = [&](int x0, int y0, int dx, int dy, int length) {
+      int longest = 0, run = 0;
+      for (int i = 0; i < length; ++i) {
+        run = gun.Opaque(x0 + i * dx, y0 + i * dy) ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+      return longest;
+    };
+    EXPECT_LE(longestRun(0, 0, 1, 0, gun.width), kMostOpaqueAlongABorder) << "top edge";
+    EXPECT_LE(longestRun(0, gun.height - 1, 1, 0, gun.width), kMostOpaqueAlongABorder) << "bottom edge";
+    EXPECT_LE(longestRun(0, 0, 0, 1, gun.height), kMostOpaqueAlongABorder) << "left edge";
+    EXPECT_LE(longestRun(gun.width - 1, 0, 0, 1, gun.height), kMostOpaqueAlongABorder) << "right edge";
   }
 }
 
@@ -366,6 +383,76 @@ TEST(MakeAssets, BuildingAgainGivesTheSameBytes) {
     EXPECT_TRUE(ReadBytes(entry.path()) == ReadBytes(again / entry.path().filename()));
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(again), fs::directory_iterator()), 20);
+}
+
+// Gradients come out on the screen's 5-6-5 levels, dithered so that they keep their smooth
+// course at 16 bits; flat fills keep their exact colour, transparent areas stay pure white and
+// a gradient running up to white stays clear of it.
+TEST(MakeAssets, DithersGradientsToSixteenBitLevelsAndKeepsFlatColoursAndWhite) {
+  ScratchFolder scratch;
+  const fs::path sources = scratch.path() / "sources", data = scratch.path() / "data";
+  fs::create_directories(sources);
+  for (const auto& entry : fs::directory_iterator(kSourcesDir))
+    if (entry.path().extension() == ".svg") fs::copy_file(entry.path(), sources / entry.path().filename());
+  // Rows 0-31: a dark blue gradient from left to right; 32-63: a flat olive that lies
+  // between the screen's levels; 64-87: pale grey running up to white; 88-95: transparent.
+  constexpr int kWidth = 256;
+  constexpr std::uint32_t kFrom = 0x103050, kTo = 0x3070B0, kFlat = 0x4D5A2C;
+  std::ofstream(sources / "Titre.svg") << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="96">
+    <linearGradient id="blue" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="256" y2="0">
+      <stop offset="0" stop-color="#103050"/><stop offset="1" stop-color="#3070b0"/></linearGradient>
+    <linearGradient id="pale" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="256" y2="0">
+      <stop offset="0" stop-color="#e0e0e0"/><stop offset="1" stop-color="#ffffff"/></linearGradient>
+    <rect width="256" height="32" fill="url(#blue)"/>
+    <rect y="32" width="256" height="32" fill="#4d5a2c"/>
+    <rect y="64" width="256" height="24" fill="url(#pale)"/>
+  </svg>)svg";
+  const ToolRun run = RunMakeAssets(sources, data, scratch.path());
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Picture picture = LoadFile(data / "Titre.bmp");
+  ASSERT_EQ(picture.width, kWidth);
+  ASSERT_EQ(picture.height, 96);
+
+  struct Channel {
+    int shift, bits;
+  };
+  constexpr Channel kChannels[] = {{16, 5}, {8, 6}, {0, 5}};
+  const auto onLevel = [](int value, int bits) {
+    const int level = value >> (8 - bits);
+    return value == (level << (8 - bits) | level >> (2 * bits - 8));
+  };
+  // Away from the gradient's two ends, every pixel is on a level and every block of 8
+  // columns (the dither's period) averages to the gradient's own value there, within a
+  // fraction of a level's step (plain truncation is off by up to a whole step of 8).
+  constexpr int kEnds = 16, kBlock = 8;    // columns
+  constexpr double kMostBlockError = 1.5;  // steps of 255
+  double worst = 0;
+  for (int left = kEnds; left < kWidth - kEnds; left += kBlock) {
+    for (const Channel& c : kChannels) {
+      const int from = static_cast<int>(kFrom >> c.shift & 0xFF), to = static_cast<int>(kTo >> c.shift & 0xFF);
+      const double expected = from + (to - from) * (left + kBlock / 2.0) / kWidth;
+      double sum = 0;
+      for (int x = left; x < left + kBlock; ++x) {
+        for (int y = 0; y < 32; ++y) {
+          const int value = static_cast<int>(picture.At(x, y) >> c.shift & 0xFF);
+          ASSERT_TRUE(onLevel(value, c.bits)) << "(" << x << ", " << y << ") channel " << c.shift << ": " << value;
+          sum += value;
+        }
+      }
+      worst = std::max(worst, std::abs(sum / (kBlock * 32) - expected));
+    }
+  }
+  EXPECT_LE(worst, kMostBlockError) << "a stretch of the gradient strays from its course";
+
+  int flatChanged = 0, whiteAt16Bits = 0, transparentChanged = 0;
+  for (int x = 0; x < kWidth; ++x) {
+    for (int y = 32; y < 64; ++y) flatChanged += picture.At(x, y) != kFlat;
+    for (int y = 64; y < 88; ++y) whiteAt16Bits += TurnsWhiteAt16Bits(picture.At(x, y));
+    for (int y = 88; y < 96; ++y) transparentChanged += picture.At(x, y) != kWhite;
+  }
+  EXPECT_EQ(flatChanged, 0) << "pixels of the flat fill";
+  EXPECT_EQ(whiteAt16Bits, 0) << "pixels of the pale gradient that the screen shows white";
+  EXPECT_EQ(transparentChanged, 0) << "pixels of the transparent area";
 }
 
 // A broken or missing source stops the tool before it writes anything, with one line that
