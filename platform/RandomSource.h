@@ -9,8 +9,10 @@ namespace pelmora {
 
 class RandomSource {
  public:
-  // The fixed seed every run starts from. The source is never reseeded.
-  static constexpr std::uint32_t kSeed = 0x5E11A0u;
+  // The fixed seed every run starts from. The source is never reseeded. Any seed would do;
+  // this one opens the game with a varied first minute (eight species in the first ten
+  // animals, none of them three times running).
+  static constexpr std::uint32_t kSeed = 0x5E1202u;
   // Number of random bits in one uniform number: exactly what a float's significand holds,
   // so every value is exact and the largest is 1 - 2^-24, never 1.0.
   static constexpr int kUniformBits = 24;

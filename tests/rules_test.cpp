@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "game/GameState.h"
 #include "game/Rules.h"
+#include "platform/RandomSource.h"
 
 namespace pelmora {
 namespace {
@@ -185,6 +189,34 @@ TEST(SpawnDraws, ExactlyOneNumberPerSpawnInBothPrograms) {
     InitGameState(state, training);
     for (int i = 0; i < 5; ++i) SpawnTarget(state, services);
     EXPECT_EQ(services.drawn, 5) << "training " << training;
+  }
+}
+
+// The fixed seed is ours to choose: the one chosen must open every game with a varied first
+// minute, not a row of the same animal.
+TEST(SpawnDraws, TheFixedSeedOpensWithAVariedFirstTenAnimals) {
+  constexpr int kAnimalsSeen = 10, kLeastSpecies = 6, kMostRunning = 2;
+  class SeededServices : public FakeServices {
+   public:
+    float NextUniform() override { return random.Next(); }
+    RandomSource random;
+  } services;
+  GameState state;
+  InitGameState(state, /*training=*/false);
+  std::vector<int> animals;
+  for (int i = 0; i < kAnimalsSeen; ++i) {
+    SpawnTarget(state, services);
+    animals.push_back(state.target);
+  }
+  std::string seen;
+  for (int species : animals) seen += std::to_string(species) + " ";
+  std::vector<int> species = animals;
+  std::sort(species.begin(), species.end());
+  EXPECT_GE(std::unique(species.begin(), species.end()) - species.begin(), kLeastSpecies) << seen;
+  int running = 1;
+  for (std::size_t i = 1; i < animals.size(); ++i) {
+    running = animals[i] == animals[i - 1] ? running + 1 : 1;
+    EXPECT_LE(running, kMostRunning) << seen;
   }
 }
 
