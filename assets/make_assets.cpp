@@ -207,45 +207,53 @@ int DitherChannel(int value, int bits, int threshold) {
 }
 
 // Where a picture holds a gradient, every channel is reduced to the screen's 5-6-5 levels
-// with an ordered dither; the rest keeps its exact colours. A pixel lies in a gradient when,
-// along its row or along its column, the nearest change of colour on both sides is a small
-// one, to another opaque colour: flat fills, their outlines and the transparent areas are
-// left as they are. A dithered colour that the screen would show white is kept clear of it,
-// as the rasteriser keeps every body colour.
+// with an ordered dither; the rest keeps its exact colours. A gradient is a patch of touching
+// pixels whose colours change by small steps and that holds at least three colours; a whole
+// patch is dithered or none of it, so that a shallow gradient shows no seams. Flat fills,
+// steep edges and the transparent areas are left as they are. A dithered colour that the
+// screen would show white is kept clear of it, as the rasteriser keeps every body colour.
 void DitherGradients(Image& image) {
-  constexpr int kReach = 40;     // pixels searched on each side for the next change
-  constexpr int kSmallStep = 16; // most difference in any channel of a gradient's next step
-  const Image flat = image;
-  const auto smallStep = [](std::uint32_t a, std::uint32_t b) {
-    if (a == kTransparent || b == kTransparent) return false;
+  constexpr int kSmallStep = 4;      // most difference in any channel between neighbours of a patch
+  constexpr std::size_t kColours = 3;  // fewest colours of a gradient patch
+  const std::size_t count = image.rgb.size();
+  std::vector<std::uint32_t> parent(count);
+  for (std::size_t i = 0; i < count; ++i) parent[i] = static_cast<std::uint32_t>(i);
+  const auto root = [&](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  const auto smallStep = [&](std::size_t a, std::size_t b) {
+    const std::uint32_t ca = image.rgb[a], cb = image.rgb[b];
+    if (ca == kTransparent || cb == kTransparent) return false;
     for (int shift : {0, 8, 16})
-      if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > kSmallStep) return false;
+      if (std::abs(static_cast<int>(ca >> shift & 0xFF) - static_cast<int>(cb >> shift & 0xFF)) > kSmallStep) return false;
     return true;
   };
-  // Whether the nearest change from (x, y) in direction (dx, dy) is a small step.
-  const auto softSide = [&](int x, int y, int dx, int dy) {
-    const std::uint32_t here = flat.At(x, y);
-    for (int i = 1; i <= kReach; ++i) {
-      const int sx = x + i * dx, sy = y + i * dy;
-      if (sx < 0 || sy < 0 || sx >= flat.width || sy >= flat.height) return false;
-      const std::uint32_t there = flat.At(sx, sy);
-      if (there != here) return smallStep(here, there);
+  const auto w = static_cast<std::size_t>(image.width);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % w + 1 < w && smallStep(i, i + 1)) parent[root(i)] = static_cast<std::uint32_t>(root(i + 1));
+    if (i + w < count && smallStep(i, i + w)) parent[root(i)] = static_cast<std::uint32_t>(root(i + w));
+  }
+  // The first few colours of each patch, kept at its root.
+  std::vector<std::array<std::uint32_t, kColours>> colours(count);
+  std::vector<std::uint8_t> seen(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t r = root(i);
+    auto& known = colours[r];
+    if (seen[r] < kColours && std::find(known.begin(), known.begin() + seen[r], image.rgb[i]) == known.begin() + seen[r]) {
+      known[seen[r]++] = image.rgb[i];
     }
-    return false;
-  };
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint32_t rgb = flat.At(x, y);
-      if (rgb == kTransparent) continue;
-      const bool gradient = (softSide(x, y, -1, 0) && softSide(x, y, 1, 0)) || (softSide(x, y, 0, -1) && softSide(x, y, 0, 1));
-      if (!gradient) continue;
-      const int threshold = kBayer[static_cast<std::size_t>(y % 8)][static_cast<std::size_t>(x % 8)];
-      const int r = DitherChannel(static_cast<int>(rgb >> 16 & 0xFF), 5, threshold);
-      int g = DitherChannel(static_cast<int>(rgb >> 8 & 0xFF), 6, threshold);
-      const int b = DitherChannel(static_cast<int>(rgb & 0xFF), 5, threshold);
-      if (TurnsWhiteAt16Bits(r, g, b)) g = Expand(61, 6);
-      image.rgb[static_cast<std::size_t>(y) * image.width + x] = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
-    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t rgb = image.rgb[i];
+    if (rgb == kTransparent || seen[root(i)] < kColours) continue;
+    const std::size_t x = i % w, y = i / w;
+    const int threshold = kBayer[y % 8][x % 8];
+    const int r = DitherChannel(static_cast<int>(rgb >> 16 & 0xFF), 5, threshold);
+    int g = DitherChannel(static_cast<int>(rgb >> 8 & 0xFF), 6, threshold);
+    const int b = DitherChannel(static_cast<int>(rgb & 0xFF), 5, threshold);
+    if (TurnsWhiteAt16Bits(r, g, b)) g = Expand(61, 6);
+    image.rgb[i] = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
   }
 }
 

@@ -1,6 +1,7 @@
 // The built programs in a real X window: each test starts its own Xvfb, runs Pelmora or
 // Zazivuduzevi from the folder of built pictures as a player would, drives it with xdotool
-// and reads the screen back from the X server.
+// and reads the screen back from the X server. Some frames are kept as PNG files in the
+// build's frames folder: docs/screenshot.png and docs/aim.png are copies of two of them.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -36,6 +37,7 @@ using test::Picture;
 
 const std::filesystem::path kBinFolder = PELMORA_TEST_BIN_DIR;
 const std::filesystem::path kDataFolder = PELMORA_TEST_DATA_DIR;
+const std::filesystem::path kFramesFolder = PELMORA_TEST_FRAMES_DIR;
 
 // ---- Processes ------------------------------------------------------------------------------------
 
@@ -182,8 +184,15 @@ class XServer {
       return std::nullopt;
     }
   }
-  bool SavePng(const std::filesystem::path& file) const {
-    return Run("import -window root -depth 8 png:" + file.string());
+  // Keeps the screen, or the part of it from `corner` on of the given size, as a PNG file
+  // in the frames folder.
+  bool KeepFrame(const std::string& name, Point corner = {0, 0}, Point size = {0, 0}) const {
+    std::error_code ignored;
+    std::filesystem::create_directories(kFramesFolder, ignored);
+    const std::string crop = size.x > 0 ? " -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+                                              std::to_string(corner.x) + "+" + std::to_string(corner.y) + " +repage"
+                                        : "";
+    return Run("import -window root -depth 8" + crop + " png:'" + (kFramesFolder / name).string() + "'");
   }
 
  private:
@@ -476,9 +485,66 @@ TEST_F(RealWindowTest, TrainingBringsTheDeerOnTheRealClock) {
       [&](const Picture& s) { return Shows(s, Sprite("Cerf.bmp"), deer.x, deer.y); }, 15s);
   ASSERT_TRUE(screen) << "no deer after ten seconds";
   EXPECT_FALSE(Shows(*screen, Sprite("Titre.bmp"), 250, 250));
-  // PELMORA_SCREENSHOT=file keeps this frame as a picture.
-  if (const char* shot = std::getenv("PELMORA_SCREENSHOT")) {
-    EXPECT_TRUE(x_->SavePng(shot));
+  EXPECT_TRUE(x_->KeepFrame("screenshot.png"));
+}
+
+// Held, the mouse's place against the screen's centre steers the sway: far to the upper left
+// it drifts the crosshair up and to the left until both parts stand at -12. The shot lands at
+// the crosshair's centre plus four times the sway: 48 pixels further up and to the left.
+TEST_F(RealWindowTest, HeldShotLandsAtTheCrosshairPlusFourTimesItsSway) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  StartProgram("Zazivuduzevi");  // a new animal does not release the rifle
+  ASSERT_TRUE(WaitForFirstFrame());
+  constexpr Point kAim = {300, 200};
+  constexpr int kSway = -12;  // the held sway's limit
+  ASSERT_TRUE(x_->MoveMouse(kAim.x, kAim.y));
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(x_->Click(3));                // hold
+  ASSERT_TRUE(x_->MoveMouse(20, 10));  // -5 and -4 a tick
+  const Point crosshair = {kAim.x + kSway + 87, kAim.y + kSway - 16};
+  std::optional<Picture> screen =
+      CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Viseur.bmp"), crosshair.x, crosshair.y); }, 5s);
+  ASSERT_TRUE(screen) << "the crosshair did not drift to its limit";
+
+  ASSERT_TRUE(x_->Click(1));  // fire
+  const Point centre = {crosshair.x + 17, crosshair.y + 13};
+  const Point impact = {centre.x + 4 * kSway, centre.y + 4 * kSway};
+  screen = CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Impact.bmp"), impact.x, impact.y); }, 5s);
+  ASSERT_TRUE(screen) << "no impact mark at (" << impact.x << ", " << impact.y << ")";
+  EXPECT_TRUE(Shows(*screen, Sprite("Viseur.bmp"), crosshair.x, crosshair.y)) << "the sway moved";
+  EXPECT_TRUE(x_->KeepFrame("aim.png", {kAim.x + 20, kAim.y - 80}, {200, 150}));
+}
+
+// Aimed into each band of the screen, the rifle shows the picture that fits there, whole and
+// exactly as built: the ordinary one, the right one clamped to x = 870, the low one clamped
+// to y = 686 and the corner one clamped to both.
+TEST_F(RealWindowTest, EachBandOfTheScreenShowsItsRiflePictureWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  StartProgram("Pelmora");
+  ASSERT_TRUE(WaitForFirstFrame());
+  ASSERT_TRUE(x_->Click(3));  // the first press hides the title; the second lets the rifle roam again
+  ASSERT_TRUE(x_->Click(3));
+  struct Band {
+    const char* frame;
+    Point aim;
+    const char* rifle;
+    Point at;
+  };
+  constexpr Band kBands[] = {
+      {"rifle-ordinary.png", {420, 300}, "Fusil.bmp", {420, 300}},
+      {"rifle-right.png", {930, 240}, "Fusil Droite.bmp", {870, 240}},
+      {"rifle-bottom.png", {420, 720}, "Fusil Bas.bmp", {420, 686}},
+      {"rifle-corner.png", {960, 730}, "Fusil Droite Bas.bmp", {870, 686}},
+  };
+  for (const Band& band : kBands) {
+    SCOPED_TRACE(band.rifle);
+    ASSERT_TRUE(x_->MoveMouse(band.aim.x, band.aim.y));
+    const Picture& rifle = Sprite(band.rifle);
+    // Only the cartridges are drawn over the rifle, and they lie left of these placements.
+    const std::optional<Picture> screen =
+        CaptureWhen([&](const Picture& s) { return ShownFraction(s, rifle, band.at.x, band.at.y) == 1.0; }, 5s);
+    EXPECT_TRUE(screen) << "the rifle is not whole at (" << band.at.x << ", " << band.at.y << ")";
+    EXPECT_TRUE(x_->KeepFrame(band.frame));
   }
 }
 
