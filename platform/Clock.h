@@ -1,10 +1,12 @@
 #pragma once
-// The one source of time for the whole platform: the game window's timers read it and
-// nothing else. The programs use SteadyClock; tests use ManualClock and move time by hand,
-// so a whole game runs in milliseconds and the same way every time.
+// The one source of time for the whole platform: the game window's timers read it, and the
+// screen waits on it for the display's next refresh. The programs use SteadyClock; tests use
+// ManualClock and move time by hand, so a whole game runs in milliseconds, never waits, and
+// goes the same way every time.
 
 #include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace pelmora {
 
@@ -13,26 +15,44 @@ class Clock {
   virtual ~Clock() = default;
   // Milliseconds since an arbitrary fixed origin; never goes backwards.
   virtual std::uint64_t NowMs() = 0;
+  // The same time in nanoseconds, for waits finer than a millisecond.
+  virtual std::int64_t NowNs() = 0;
+  // Returns once NowNs() has reached `deadlineNs` (at once if it has already).
+  virtual void WaitUntilNs(std::int64_t deadlineNs) = 0;
 };
 
 // Real time: milliseconds since the clock was made, from the monotonic system clock.
 class SteadyClock final : public Clock {
  public:
-  std::uint64_t NowMs() override {
+  std::uint64_t NowMs() override { return static_cast<std::uint64_t>(NowNs() / 1'000'000); }
+  std::int64_t NowNs() override {
     const auto elapsed = std::chrono::steady_clock::now() - origin_;
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
   }
+  // Sleeps most of the wait, then spins the last bit: a sleep may end late by tens of
+  // microseconds (more where the system timer is coarse), a spin ends on time.
+  void WaitUntilNs(std::int64_t deadlineNs) override {
+    const std::int64_t sleepNs = deadlineNs - kSpinNs - NowNs();
+    if (sleepNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNs));
+    while (NowNs() < deadlineNs) {
+    }
+  }
+
+  // How long before the deadline sleeping stops and spinning starts.
+  static constexpr std::int64_t kSpinNs = 200'000;
 
  private:
   std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
 };
 
 // Time that moves only when told to. Set() must not go backwards (timers assume it).
+// Waiting returns at once and moves nothing: a test decides when time passes.
 class ManualClock final : public Clock {
  public:
   explicit ManualClock(std::uint64_t startMs = 0) : nowMs_(startMs) {}
   std::uint64_t NowMs() override { return nowMs_; }
+  std::int64_t NowNs() override { return static_cast<std::int64_t>(nowMs_) * 1'000'000; }
+  void WaitUntilNs(std::int64_t /*deadlineNs*/) override {}
   void Advance(std::uint64_t ms) { nowMs_ += ms; }
   void Set(std::uint64_t ms) { nowMs_ = ms; }
 

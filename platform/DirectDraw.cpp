@@ -106,7 +106,13 @@ DirectDrawSurface7::~DirectDrawSurface7() {
 int DirectDrawSurface7::Width() const { return surface_->w; }
 int DirectDrawSurface7::Height() const { return surface_->h; }
 
+// What is drawn straight onto the primary is not what its screen shows any more.
+void DirectDrawSurface7::Written() {
+  if (screen_ != nullptr) screen_->PrimaryWritten();
+}
+
 HRESULT DirectDrawSurface7::BltColorFill(const Rect* rect, Colour colour) {
+  Written();
   if (rect == nullptr) {
     const Uint32 pixel = MapColour(surface_, colour);
     if (FillsBytewise(surface_, pixel)) {
@@ -124,6 +130,7 @@ HRESULT DirectDrawSurface7::BltFast(int x, int y, DirectDrawSurface7& src, const
   if (!Inside(from, src.surface_)) return ERR_NOTINSIDE;
   const SDL_Rect to{x, y, from.w, from.h};
   if (!Inside(to, surface_)) return ERR_NOTINSIDE;
+  Written();
   return Copy(src.surface_, from, surface_, to, (flags & DDBLTFAST_SRCCOLORKEY) != 0);
 }
 
@@ -137,6 +144,7 @@ HRESULT DirectDrawSurface7::Blt(const Rect* dst, DirectDrawSurface7& src, const 
     screen_->ExchangePixels(*src.surface_, src.pixels_);
     return screen_->Present();
   }
+  Written();
   const HRESULT copied = Copy(src.surface_, from, surface_, to, false);
   if (Failed(copied) || screen_ == nullptr) return copied;
   return screen_->Present();
@@ -165,6 +173,7 @@ HRESULT DirectDrawSurface7::DrawText(int x, int y, std::string_view utf8, bool a
   SDL_Surface* text = font_->impl().Get(utf8, foreColour_, fontTransparent_);
   if (text == nullptr) return ERR_GENERIC;
   SDL_Rect to{x, y, text->w, text->h};
+  Written();
   textX_ = x + text->w;
   textY_ = y;
   return SDL_BlitSurface(text, nullptr, surface_, &to) == 0 ? DD_OK : ERR_GENERIC;

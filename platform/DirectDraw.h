@@ -6,7 +6,9 @@
 // borderless desktop-fullscreen window; the primary surface is a 1024 x 768 RGB565 image in
 // memory, exactly what the player sees. Presenting copies the back buffer onto it, converts it
 // into the window's pixel format in a streaming texture and shows it scaled with its aspect
-// kept (black bars where the shapes differ), with vsync when the driver offers it.
+// kept (black bars where the shapes differ), then waits for the display's next refresh: with
+// vsync when the driver offers it, else on the clock. A frame identical to the one on screen
+// reaches the primary but is not converted nor shown again.
 // Every surface is RGB565: a colour whose channels are R >= 248, G >= 252 and B >= 248 becomes
 // white, and white reads back as exactly 0xFFFFFF.
 //
@@ -187,6 +189,7 @@ class DirectDrawSurface7 {
   friend class DirectDraw7;
   DirectDrawSurface7(SDL_Surface* surface, Screen* screen);
   DirectDrawSurface7(SDL_Surface* surface, std::unique_ptr<std::uint16_t[]> pixels);
+  void Written();
 
   SDL_Surface* surface_;  // owned, except the primary's, which its Screen owns
   Screen* screen_;        // non-null for the primary surface only

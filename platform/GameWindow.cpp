@@ -64,7 +64,7 @@ bool StartVideo(std::string& error) {
 }
 
 GameWindow::GameWindow(Clock& clock, WindowEvents& events)
-    : tmrGibier(clock, kGibierIntervalMs), tmrViseur(clock, kViseurIntervalMs), events_(events) {}
+    : tmrGibier(clock, kGibierIntervalMs), tmrViseur(clock, kViseurIntervalMs), clock_(clock), events_(events) {}
 
 GameWindow::~GameWindow() { Unload(); }
 
@@ -139,7 +139,7 @@ bool GameWindow::Load() {
   cursor_ = SDL_CreateCursor(clear.data(), clear.data(), kCursorSize, kCursorSize, 0, 0);
   if (cursor_ != nullptr) SDL_SetCursor(cursor_);
 
-  screen_ = std::make_unique<dd::Screen>(window_);
+  screen_ = std::make_unique<dd::Screen>(window_, clock_);
   if (!screen_->Valid()) {
     loadError_ = std::string("cannot make the 1024 x 768 screen: ") + SDL_GetError();
     return false;
@@ -206,6 +206,10 @@ void GameWindow::Dispatch(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           SDL_SetWindowGrab(window_, SDL_FALSE);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:  // what the window showed may be gone
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          screen_->ShowAgain();
           break;
         default:
           break;

@@ -139,6 +139,7 @@ class GameWindow {
   void DispatchTicks();
   void Unloading();
 
+  Clock& clock_;  // for the screen, which waits on it for the display
   WindowEvents& events_;
   bool loadTried_ = false;
   bool videoInit_ = false;

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace pelmora::dd {
@@ -24,7 +26,30 @@ std::uint32_t ChooseTextureFormat(SDL_Renderer* renderer, SDL_Window* window) {
   return info.texture_formats[0];
 }
 
+// The refresh rate assumed when the display does not say its own.
+constexpr int kDefaultRefreshHz = 60;
+
+std::int64_t RefreshPeriodNs(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  int hz = 0;
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0) hz = mode.refresh_rate;
+  if (hz <= 0) hz = kDefaultRefreshHz;
+  return 1'000'000'000LL / hz;
+}
+
 }  // namespace
+
+Scaling ChooseScaling(int outputW, int outputH, bool softwareRenderer) {
+  if (softwareRenderer || outputW <= 0 || outputH <= 0) return {};
+  const int factor = std::min(outputW / kScreenWidth, outputH / kScreenHeight);
+  if (factor < 2) return {};
+  // The frame is as wide as the output when the output is the narrower shape, else as high.
+  const bool widthBound = static_cast<long long>(outputW) * kScreenHeight <= static_cast<long long>(outputH) * kScreenWidth;
+  const bool whole = widthBound ? outputW == factor * kScreenWidth : outputH == factor * kScreenHeight;
+  if (whole) return {};
+  return {factor};
+}
 
 Colour ReadRgb565(const SDL_Surface* surface, int x, int y) {
   if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return kInvalidColour;
@@ -37,8 +62,9 @@ Colour ReadRgb565(const SDL_Surface* surface, int x, int y) {
   return r | (g << 8) | (b << 16);
 }
 
-Screen::Screen(SDL_Window* window)
+Screen::Screen(SDL_Window* window, Clock& clock)
     : window_(window),
+      clock_(clock),
       primaryPixels_(std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight)),
       primary_(SDL_CreateRGBSurfaceWithFormatFrom(primaryPixels_.get(), kScreenWidth, kScreenHeight,
                                                   kScreenBitsPerPixel, kScreenWidth * 2, SDL_PIXELFORMAT_RGB565)) {}
@@ -57,6 +83,13 @@ HRESULT Screen::CreateRenderer(std::string& error) {
     error = std::string("cannot draw into the game window: ") + SDL_GetError();
     return ERR_NODISPLAY;
   }
+  SDL_RendererInfo info;
+  const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+  softwareRenderer_ = !known || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  rendererWaits_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  periodNs_ = RefreshPeriodNs(window_);
+  scaling_ = {};
+  shownIsPrimary_ = false;
   textureFormat_ = ChooseTextureFormat(renderer_, window_);
   texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                kScreenHeight);
@@ -87,6 +120,10 @@ bool Screen::MakeTextureView() {
 void Screen::DestroyRenderer() {
   if (textureView_ != nullptr) SDL_FreeSurface(textureView_);
   textureView_ = nullptr;
+  if (wholeScaled_ != nullptr) SDL_DestroyTexture(wholeScaled_);
+  wholeScaled_ = nullptr;
+  scaling_ = {};
+  shownIsPrimary_ = false;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   texture_ = nullptr;
@@ -132,8 +169,22 @@ void Screen::GiveBack() {
 }
 
 HRESULT Screen::Present() {
-  if (lost_) return DDERR_SURFACELOST;
+  if (lost_) {
+    WaitForRefresh(false);  // a lost device is retried once a refresh, not in a busy loop
+    return DDERR_SURFACELOST;
+  }
   if (!taken_) return DD_OK;
+  if (shownIsPrimary_) {
+    ++counts_.unchanged;
+    WaitForRefresh(false);
+    return DD_OK;
+  }
+  const HRESULT shown = Show();
+  WaitForRefresh(shown == DD_OK);
+  return shown;
+}
+
+HRESULT Screen::Show() {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
@@ -151,15 +202,61 @@ HRESULT Screen::Present() {
   SDL_UnlockTexture(texture_);
   // The frame covers the whole output unless the real screen's shape leaves bars to clear.
   int outputW = 0, outputH = 0;
-  const bool bars = SDL_GetRendererOutputSize(renderer_, &outputW, &outputH) != 0 || outputW != kScreenWidth ||
-                    outputH != kScreenHeight;
-  if (converted != 0 || (bars && SDL_RenderClear(renderer_) != 0) ||
-      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) {
+  const bool sized = SDL_GetRendererOutputSize(renderer_, &outputW, &outputH) == 0;
+  const bool bars = !sized || outputW != kScreenWidth || outputH != kScreenHeight;
+  const bool sharp = sized && UpdateScaling(outputW, outputH);
+  bool failed = converted != 0;
+  if (!failed && sharp) {
+    failed = SDL_SetRenderTarget(renderer_, wholeScaled_) != 0 || SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0;
+    failed = SDL_SetRenderTarget(renderer_, nullptr) != 0 || failed;
+  }
+  if (failed || (bars && SDL_RenderClear(renderer_) != 0) ||
+      SDL_RenderCopy(renderer_, sharp ? wholeScaled_ : texture_, nullptr, nullptr) != 0) {
     lost_ = true;
+    shownIsPrimary_ = false;
     return DDERR_SURFACELOST;
   }
   SDL_RenderPresent(renderer_);
+  shownIsPrimary_ = true;
+  ++counts_.shown;
   return DD_OK;
+}
+
+// Keeps the scaling and its texture fitting the output; true when the frame goes sharp.
+// Where the texture cannot be made, the frame goes nearest, as on a renderer without targets.
+bool Screen::UpdateScaling(int outputW, int outputH) {
+  const Scaling wanted = ChooseScaling(outputW, outputH, softwareRenderer_);
+  if (wanted.wholeFactor == scaling_.wholeFactor) return scaling_.wholeFactor != 0;
+  if (wholeScaled_ != nullptr) SDL_DestroyTexture(wholeScaled_);
+  wholeScaled_ = nullptr;
+  scaling_ = {};
+  if (wanted.wholeFactor == 0) return false;
+  wholeScaled_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_TARGET, kScreenWidth * wanted.wholeFactor,
+                                   kScreenHeight * wanted.wholeFactor);
+  if (wholeScaled_ == nullptr) return false;
+  SDL_SetTextureBlendMode(wholeScaled_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(wholeScaled_, SDL_ScaleModeLinear);
+  scaling_ = wanted;
+  return true;
+}
+
+// What a present with vertical sync does: return at the display's next refresh. A renderer
+// that waits did so in showing the frame; otherwise wait until one period after the last
+// refresh. A loop that fell behind starts counting again from now rather than hurrying.
+void Screen::WaitForRefresh(bool presented) {
+  const std::int64_t now = clock_.NowNs();
+  if (presented && rendererWaits_) {
+    lastRefreshNs_ = now;
+    return;
+  }
+  const std::int64_t due = lastRefreshNs_ + periodNs_;
+  if (now >= lastRefreshNs_ && now < due) {
+    clock_.WaitUntilNs(due);
+    lastRefreshNs_ = due;
+  } else {
+    lastRefreshNs_ = now;
+  }
 }
 
 HRESULT Screen::Restore() {
@@ -179,6 +276,11 @@ HRESULT Screen::Restore() {
 void Screen::ExchangePixels(SDL_Surface& frame, std::unique_ptr<std::uint16_t[]>& framePixels) {
   std::swap(primary_->pixels, frame.pixels);
   std::swap(primaryPixels_, framePixels);
+  // A compare that stops at the first difference: an unchanged frame costs one read of both.
+  if (shownIsPrimary_) {
+    shownIsPrimary_ = std::memcmp(primaryPixels_.get(), framePixels.get(),
+                                  static_cast<std::size_t>(kScreenWidth) * kScreenHeight * sizeof(std::uint16_t)) == 0;
+  }
 }
 
 Colour Screen::ReadPixel(int x, int y) const { return ReadRgb565(primary_, x, y); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/DirectDraw.h"
 
 struct SDL_Window;
@@ -14,11 +15,25 @@ struct SDL_Texture;
 
 namespace pelmora::dd {
 
+// How the 1024 x 768 frame is scaled to the real screen.
+struct Scaling {
+  // 0: straight to the final size, nearest pixel. 2 or more ("sharp"): first to this whole
+  // multiple of the frame, nearest pixel, into a texture of the renderer's, then smoothly
+  // to the final size, so that every game pixel is equally wide.
+  int wholeFactor = 0;
+};
+// Sharp where the screen is at least twice the frame's size and not a whole multiple of it,
+// on a renderer that draws on a graphics processor; nearest elsewhere. (On the processor the
+// smooth scaling to a big screen costs several frames' worth of time; at whole multiples and
+// below twice the size nearest already gives even pixels, or as even as whole ones can be.)
+Scaling ChooseScaling(int outputW, int outputH, bool softwareRenderer);
+
 class Screen {
  public:
   // The primary pixels exist from the start (black), so reading them is always safe.
-  // Check Valid(): false only when SDL could not make the 1024 x 768 surface.
-  explicit Screen(SDL_Window* window);
+  // Check Valid(): false only when SDL could not make the 1024 x 768 surface. Presenting
+  // waits on `clock` when the renderer does not wait for the display itself.
+  Screen(SDL_Window* window, Clock& clock);
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
@@ -32,16 +47,29 @@ class Screen {
   void GiveBack();
   bool Taken() const { return taken_; }
 
-  // Shows the primary pixels. DDERR_SURFACELOST while lost (and when an upload fails, which
-  // marks it lost). DD_OK without showing anything while the display is not taken.
+  // Shows the primary pixels, then waits for the display's next refresh, like a present with
+  // vertical sync: when the renderer has none, or had nothing to show, until one refresh
+  // period (the display mode's rate, 60 Hz when unknown) after the previous present.
+  // A frame identical to the one on screen is not converted, uploaded nor shown again.
+  // DDERR_SURFACELOST while lost (and when an upload fails, which marks it lost). DD_OK
+  // without showing anything while the display is not taken.
   HRESULT Present();
+  // What is on screen may no longer be the last frame shown (the window was exposed or
+  // resized): the next present shows its frame whatever it holds.
+  void ShowAgain() { shownIsPrimary_ = false; }
+  // Any other write to the primary's pixels than ExchangePixels.
+  void PrimaryWritten() { shownIsPrimary_ = false; }
   // A lost device: presenting fails until Restore() recreates the renderer and texture.
-  void MarkLost() { lost_ = true; }
+  void MarkLost() {
+    lost_ = true;
+    shownIsPrimary_ = false;
+  }
   bool Lost() const { return lost_; }
   HRESULT Restore();
 
   // Makes `frame`'s pixels the primary's and gives `frame` the primary's old ones, with their
   // owners: a present without a copy. `frame` is 1024 x 768 RGB565 over `framePixels`.
+  // When the old pixels are what is on screen, they tell whether the new frame changed it.
   void ExchangePixels(SDL_Surface& frame, std::unique_ptr<std::uint16_t[]>& framePixels);
 
   SDL_Surface* primary() const { return primary_; }
@@ -50,12 +78,27 @@ class Screen {
   // One primary DirectDrawSurface7 at a time may stand for these pixels.
   bool primaryClaimed = false;
 
+  // How presents are counted (for tests and the benchmark): frames shown, and frames that
+  // were identical to the one on screen and not shown again.
+  struct Counts {
+    std::uint64_t shown = 0;
+    std::uint64_t unchanged = 0;
+  };
+  const Counts& counts() const { return counts_; }
+  // The scaling in use, and the display's refresh period that presenting keeps to.
+  Scaling scaling() const { return scaling_; }
+  std::int64_t refreshPeriodNs() const { return periodNs_; }
+
  private:
   HRESULT CreateRenderer(std::string& error);
   void DestroyRenderer();
   bool MakeTextureView();
+  HRESULT Show();
+  bool UpdateScaling(int outputW, int outputH);
+  void WaitForRefresh(bool presented);
 
   SDL_Window* window_;
+  Clock& clock_;
   std::unique_ptr<std::uint16_t[]> primaryPixels_;  // under primary_, which SDL never frees
   SDL_Surface* primary_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -65,6 +108,17 @@ class Screen {
   bool fastConversion_ = false;  // Convert565To8888 gives what SDL would into textureFormat_
   bool taken_ = false;
   bool lost_ = false;
+  bool softwareRenderer_ = false;
+  bool rendererWaits_ = false;  // the renderer's present waits for the display (vsync)
+  Scaling scaling_;
+  SDL_Texture* wholeScaled_ = nullptr;  // the sharp path's whole-multiple texture
+  // Whether the pixels on screen are exactly the primary's: set by a successful show, kept
+  // by an exchange that brought identical pixels, cleared by anything else.
+  bool shownIsPrimary_ = false;
+  std::int64_t periodNs_ = 0;
+  std::int64_t lastRefreshNs_ = 0;
+  std::int64_t lastShownNs_ = 0;
+  Counts counts_;
 };
 
 // The colour of a pixel of an RGB565 surface, expanded to 8 bits a channel.
