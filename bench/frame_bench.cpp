@@ -11,6 +11,16 @@
 //   ordinary_hit  the same after a hit: "Touché", the deer hidden
 //   shot          the shot frame: white, the deer, six cartridges
 //   trophy_board  the game over with every row of the board as full as the screen allows
+// and two kinds of iteration of the training program's loop:
+//   iteration/whole      the rifle roams and the mouse moves every iteration, so every frame
+//                        differs from the one before and is shown
+//   iteration/unchanged  nothing moves: the frame reaches the primary but is not shown again
+// These run on a clock that never waits, so they measure work, not pacing.
+//
+// Last, the loop paced as the programs run it, on the real clock with the dummy driver's
+// display (60 Hz, as it states no rate): the share of one core the whole process takes over a
+// few seconds of the untouched title screen and of a mouse moving in circles, next to the same
+// loop on a clock that never waits, which is how the loop ran without pacing.
 //
 // Runs from the folder of built pictures when started there, else from the one the build
 // wrote (PELMORA_BENCH_DATA_DIR).
@@ -20,6 +30,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +48,7 @@
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
 #include "platform/GameWindow.h"
+#include "platform/Screen.h"
 #include "heap_counter.h"
 
 namespace pelmora::bench {
@@ -48,13 +60,24 @@ constexpr std::size_t kFramePixels = static_cast<std::size_t>(dd::kScreenWidth) 
 
 // Goals, as multiples of the floor and in milliseconds.
 constexpr double kComposeOrdinaryGoal = 2.0;
-constexpr double kWholeIterationGoal = 8.0;
+constexpr double kWholeIterationGoal = 6.0;
 constexpr double kStartUpGoalMs = 60.0;
+constexpr double kIdleShareGoal = 0.05;     // of one core
+constexpr double kMovingShareGoal = 0.35;
+constexpr double kMovingFpsLow = 45, kMovingFpsHigh = 90;
+
+// How long each paced loop runs, and its unpaced baseline.
+constexpr double kPacedSeconds = 3.0;
+constexpr double kUnpacedSeconds = 1.0;
 
 // The script that brings the training program to its ordinary frame.
 constexpr std::uint64_t kFirstSpawnMs = 10000;  // tmrGibier's first tick
 constexpr std::uint64_t kFastTickMs = 300;      // tmrViseur's period
 constexpr Point kAim = {300, 200};              // in the sky, far from the deer: a miss
+// Where the moving mouse goes: a circle in the sky, one point per iteration.
+constexpr Point kCircleCentre = {400, 250};
+constexpr double kCircleRadius = 120;
+constexpr int kCircleSteps = 90;
 
 constexpr std::uint32_t kCooperativeLevel = dd::DDSCL_FULLSCREEN | dd::DDSCL_ALLOWREBOOT | dd::DDSCL_EXCLUSIVE;
 constexpr dd::Rect kWholeScreen = {0, 0, dd::kScreenWidth, dd::kScreenHeight};
@@ -87,6 +110,13 @@ void PushMotion(Point to) {
   event.motion.x = to.x;
   event.motion.y = to.y;
   SDL_PushEvent(&event);
+}
+
+// The point of the moving mouse's circle at step `step`.
+Point OnCircle(int step) {
+  const double angle = 2 * 3.14159265358979 * (step % kCircleSteps) / kCircleSteps;
+  return {kCircleCentre.x + static_cast<int>(kCircleRadius * std::cos(angle)),
+          kCircleCentre.y + static_cast<int>(kCircleRadius * std::sin(angle))};
 }
 
 void PushPress(Uint8 button, Point at) {
@@ -172,6 +202,7 @@ class DisplayRig {
 
   dd::HRESULT Compose(const GameState& state) { return ComposeFrame(state, *back_, sprites_, window_.font()); }
   dd::HRESULT Present() { return primary_->Blt(&kWholeScreen, *back_, nullptr, dd::DDBLT_WAIT); }
+  void ShowAgain() { window_.screen().ShowAgain(); }
   const SpriteSet& sprites() const { return sprites_; }
 
  private:
@@ -189,6 +220,73 @@ class DisplayRig {
   std::unique_ptr<dd::DirectDrawSurface7> back_;
   SpriteSet sprites_;
 };
+
+// Real time that never waits: the loop as it ran before presenting kept to the display.
+class UnpacedClock final : public Clock {
+ public:
+  std::uint64_t NowMs() override { return real_.NowMs(); }
+  std::int64_t NowNs() override { return real_.NowNs(); }
+  void WaitUntilNs(std::int64_t /*deadlineNs*/) override {}
+
+ private:
+  SteadyClock real_;
+};
+
+// A few seconds of the training program's loop on the title screen, as a player starts it.
+struct LoopShare {
+  bool measured = false;
+  double seconds = 0;
+  double coreShare = 0;  // processor time of the whole process over wall time
+  double iterationsPerSecond = 0;
+  double shownPerSecond = 0;  // frames converted and shown; the rest were unchanged
+  double refreshHz = 0;       // the display's rate the screen keeps to
+};
+
+// Runs a fresh game's loop for `seconds` on `clock`; with `moving`, the rifle roams and the
+// mouse moves to the next point of its circle before every iteration.
+LoopShare RunLoop(Clock& clock, bool moving, double seconds) {
+  LoopShare share;
+  Game game{true, clock};
+  if (!game.Start()) return share;
+  const dd::Screen& screen = game.window().screen();
+  if (moving && !game.state().roaming) PushPress(SDL_BUTTON_RIGHT, OnCircle(0));
+  game.RunIteration();
+  const std::uint64_t shownBefore = screen.counts().shown;
+  const auto start = Stopwatch::now();
+  const double startCpuMs = ProcessCpuMs();
+  std::uint64_t iterations = 0;
+  int step = 1;
+  double elapsed = 0;
+  while (elapsed < seconds) {
+    if (moving) PushMotion(OnCircle(step++));
+    if (!game.RunIteration()) return share;
+    ++iterations;
+    elapsed = std::chrono::duration<double>(Stopwatch::now() - start).count();
+  }
+  share.measured = true;
+  share.seconds = elapsed;
+  share.coreShare = (ProcessCpuMs() - startCpuMs) / 1e3 / elapsed;
+  share.iterationsPerSecond = static_cast<double>(iterations) / elapsed;
+  share.shownPerSecond = static_cast<double>(screen.counts().shown - shownBefore) / elapsed;
+  share.refreshHz = 1e9 / static_cast<double>(screen.refreshPeriodNs());
+  return share;
+}
+
+// The paced loops and their unpaced baselines.
+struct LoopShares {
+  LoopShare idle, moving, idleUnpaced, movingUnpaced;
+};
+
+LoopShares MeasureLoops() {
+  LoopShares shares;
+  SteadyClock paced;
+  UnpacedClock unpaced;
+  shares.idle = RunLoop(paced, false, kPacedSeconds);
+  shares.moving = RunLoop(paced, true, kPacedSeconds);
+  shares.idleUnpaced = RunLoop(unpaced, false, kUnpacedSeconds);
+  shares.movingUnpaced = RunLoop(unpaced, true, kUnpacedSeconds);
+  return shares;
+}
 
 // What the measures share, made once before they run.
 struct Bench {
@@ -238,6 +336,8 @@ void Compose(benchmark::State& state, const GameState Bench::*frame) {
   ReportAllocations(state, before);
 }
 
+// Presenting a frame that is shown: the same frame each time, so the screen is told that
+// what it shows may be gone (as after an exposure) and shows it whole again.
 void Present(benchmark::State& state) {
   bench->rig.Compose(bench->ordinary);
   if (dd::Failed(bench->rig.Present())) {
@@ -245,22 +345,38 @@ void Present(benchmark::State& state) {
     return;
   }
   const std::uint64_t before = Allocations();
-  for (auto _ : state) benchmark::DoNotOptimize(bench->rig.Present());
-  ReportAllocations(state, before);
-}
-
-void WholeIteration(benchmark::State& state) {
-  Game& game = bench->driven.game();
-  game.RunIteration();
-  const std::uint64_t before = Allocations();
   for (auto _ : state) {
-    if (!game.RunIteration()) {
-      state.SkipWithError("the loop ended");
-      break;
-    }
+    bench->rig.ShowAgain();
+    benchmark::DoNotOptimize(bench->rig.Present());
   }
   ReportAllocations(state, before);
 }
+
+// Iterations of the driven game's loop, the mouse moving to a new point before each one or
+// standing still. Fails when a frame that should have been shown was not, or the reverse.
+void Iterations(benchmark::State& state, bool moving) {
+  Game& game = bench->driven.game();
+  const dd::Screen& screen = game.window().screen();
+  int step = 0;
+  if (moving) PushMotion(OnCircle(step++));
+  game.RunIteration();
+  const dd::Screen::Counts start = screen.counts();
+  const std::uint64_t before = Allocations();
+  for (auto _ : state) {
+    if (moving) PushMotion(OnCircle(step++));
+    if (!game.RunIteration()) {
+      state.SkipWithError("the loop ended");
+      return;
+    }
+  }
+  ReportAllocations(state, before);
+  const std::uint64_t shown = screen.counts().shown - start.shown;
+  const std::uint64_t unchanged = screen.counts().unchanged - start.unchanged;
+  if ((moving ? unchanged : shown) != 0) state.SkipWithError("a frame was shown, or not, against expectation");
+}
+
+void WholeIteration(benchmark::State& state) { Iterations(state, true); }
+void UnchangedIteration(benchmark::State& state) { Iterations(state, false); }
 
 // Start-up to the first presented frame again, with the libraries warm in this process.
 void WarmStartUp(benchmark::State& state) {
@@ -287,6 +403,7 @@ void Register() {
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("present", Present)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("iteration/whole", WholeIteration)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("iteration/unchanged", UnchangedIteration)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("startup/warm", WarmStartUp)
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime()
@@ -298,7 +415,7 @@ void Register() {
 // The per-frame measures, in the order the summary lists them.
 constexpr const char* kFrameMeasures[] = {"floor/memcpy_frame",        "ComposeFrame/ordinary", "ComposeFrame/ordinary_hit",
                                           "ComposeFrame/shot",         "ComposeFrame/trophy_board", "present",
-                                          "iteration/whole"};
+                                          "iteration/whole",           "iteration/unchanged"};
 
 struct Measure {
   double nsPerFrame = 0;      // processor time of this thread
@@ -329,7 +446,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  void PrintSummary(double coldStartUpMs, double coldStartUpCpuMs) const {
+  void PrintSummary(double coldStartUpMs, double coldStartUpCpuMs, const LoopShares& loops) const {
     const Measure* floor = Find("floor/memcpy_frame");
     std::printf("\nFrame costs next to the floor (one memcpy of a 1024 x 768 x 2-byte frame), %u cores\n",
                 std::thread::hardware_concurrency());
@@ -347,9 +464,25 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::printf("start-up to the first presented frame: %.1f ms wall (%.1f ms of processor time) first in this process",
                 coldStartUpMs, coldStartUpCpuMs);
     if (const Measure* warm = Find("startup/warm")) std::printf(", %.1f ms wall again (warm)", warm->wallNsPerFrame / 1e6);
-    std::printf("\n\ngoals:\n");
+    std::printf("\n\nThe loop for a few seconds on the title screen (share of one core taken by the whole process)\n");
+    std::printf("%-28s %8s %8s %12s %12s %8s\n", "loop", "seconds", "core", "iterations/s", "shown/s", "display");
+    PrintLoop("idle, paced", loops.idle);
+    PrintLoop("idle, never waiting", loops.idleUnpaced);
+    PrintLoop("moving mouse, paced", loops.moving);
+    PrintLoop("moving mouse, never waiting", loops.movingUnpaced);
+    std::printf("\ngoals:\n");
     Goal("ComposeFrame ordinary <= 2 x floor", Ratio("ComposeFrame/ordinary", floor), kComposeOrdinaryGoal);
-    Goal("whole iteration <= 8 x floor", Ratio("iteration/whole", floor), kWholeIterationGoal);
+    Goal("whole iteration <= 6 x floor", Ratio("iteration/whole", floor), kWholeIterationGoal);
+    Goal("idle paced <= 5 % of a core", loops.idle.measured ? loops.idle.coreShare * 100 : -1, kIdleShareGoal * 100);
+    Goal("moving paced <= 35 % of a core", loops.moving.measured ? loops.moving.coreShare * 100 : -1,
+         kMovingShareGoal * 100);
+    const double fps = loops.moving.measured ? loops.moving.shownPerSecond : -1;
+    if (fps < 0) {
+      std::printf("  %-36s not measured\n", "moving paced 45-90 fps");
+    } else {
+      std::printf("  %-36s %8.2f  %s\n", "moving paced 45-90 fps", fps,
+                  fps >= kMovingFpsLow && fps <= kMovingFpsHigh ? "met" : "NOT met");
+    }
     double mostAllocs = -1;
     for (const auto& [name, measure] : measures_) {
       if (name != "startup/warm") mostAllocs = std::max(mostAllocs, measure.allocsPerFrame);
@@ -366,6 +499,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   double Ratio(const std::string& name, const Measure* floor) const {
     const Measure* measure = Find(name);
     return measure != nullptr && floor != nullptr ? measure->nsPerFrame / floor->nsPerFrame : -1;
+  }
+  static void PrintLoop(const char* name, const LoopShare& loop) {
+    if (!loop.measured) {
+      std::printf("%-28s not measured (the game did not start or its loop ended)\n", name);
+      return;
+    }
+    std::printf("%-28s %8.1f %7.1f%% %12.1f %12.1f %5.0f Hz\n", name, loop.seconds, loop.coreShare * 100,
+                loop.iterationsPerSecond, loop.shownPerSecond, loop.refreshHz);
   }
   static void Goal(const char* what, double value, double limit) {
     if (value < 0) {
@@ -422,12 +563,20 @@ int Run(int argc, char** argv) {
   shared->shot.shotPending = true;
   shared->shot.message = text::kNone;
   shared->trophyBoard = FullTrophyBoard(shared->ordinary, shared->rig.sprites());
+  // The rifle roams from here on, so that the mouse moves it in iteration/whole.
+  PushPress(SDL_BUTTON_RIGHT, kAim);
+  shared->driven.game().RunIteration();
+  if (!shared->driven.game().state().roaming) {
+    std::fprintf(stderr, "frame_bench: the rifle did not start roaming\n");
+    return 1;
+  }
   bench = shared.get();
 
   Register();
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary(shared->coldStartUpMs, shared->coldStartUpCpuMs);
+  const LoopShares loops = MeasureLoops();
+  reporter.PrintSummary(shared->coldStartUpMs, shared->coldStartUpCpuMs, loops);
   benchmark::Shutdown();
   bench = nullptr;
   return 0;

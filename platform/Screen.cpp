@@ -89,7 +89,7 @@ HRESULT Screen::CreateRenderer(std::string& error) {
   rendererWaits_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   periodNs_ = RefreshPeriodNs(window_);
   scaling_ = {};
-  shownIsPrimary_ = false;
+  ForgetShown();
   textureFormat_ = ChooseTextureFormat(renderer_, window_);
   texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                kScreenHeight);
@@ -185,15 +185,21 @@ HRESULT Screen::Present() {
 }
 
 HRESULT Screen::Show() {
+  // The texture still holds the frame shown last, outside the rows that changed since.
+  const SDL_Rect rows = fastConversion_ ? SDL_Rect{0, changedTop_, kScreenWidth, changedBottom_ - changedTop_}
+                                        : SDL_Rect{0, 0, kScreenWidth, kScreenHeight};
+  changedTop_ = 0;
+  changedBottom_ = kScreenHeight;
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
+  if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) != 0) {
     lost_ = true;
     return DDERR_SURFACELOST;
   }
   int converted = 0;
   if (fastConversion_) {
-    Convert565To8888(primary_->pixels, primary_->pitch, pixels, pitch, kScreenWidth, kScreenHeight);
+    const auto* from = static_cast<const std::uint8_t*>(primary_->pixels) + rows.y * primary_->pitch;
+    Convert565To8888(from, primary_->pitch, pixels, pitch, kScreenWidth, rows.h);
   } else {
     textureView_->pixels = pixels;  // the locked memory may move between locks; the pitch does not
     textureView_->pitch = pitch;
@@ -213,7 +219,7 @@ HRESULT Screen::Show() {
   if (failed || (bars && SDL_RenderClear(renderer_) != 0) ||
       SDL_RenderCopy(renderer_, sharp ? wholeScaled_ : texture_, nullptr, nullptr) != 0) {
     lost_ = true;
-    shownIsPrimary_ = false;
+    ForgetShown();
     return DDERR_SURFACELOST;
   }
   SDL_RenderPresent(renderer_);
@@ -246,12 +252,11 @@ bool Screen::UpdateScaling(int outputW, int outputH) {
 // refresh. A loop that fell behind starts counting again from now rather than hurrying.
 void Screen::WaitForRefresh(bool presented) {
   const std::int64_t now = clock_.NowNs();
-  if (presented && rendererWaits_) {
-    lastRefreshNs_ = now;
-    return;
-  }
   const std::int64_t due = lastRefreshNs_ + periodNs_;
-  if (now >= lastRefreshNs_ && now < due) {
+  // Renderers may say they wait for the display and not do it (SDL's software renderer
+  // does so): a present that waited returns about one period after the one before.
+  const bool waited = presented && rendererWaits_ && due - now < periodNs_ / 4;
+  if (!waited && now >= lastRefreshNs_ && now < due) {
     clock_.WaitUntilNs(due);
     lastRefreshNs_ = due;
   } else {
@@ -276,11 +281,24 @@ HRESULT Screen::Restore() {
 void Screen::ExchangePixels(SDL_Surface& frame, std::unique_ptr<std::uint16_t[]>& framePixels) {
   std::swap(primary_->pixels, frame.pixels);
   std::swap(primaryPixels_, framePixels);
-  // A compare that stops at the first difference: an unchanged frame costs one read of both.
-  if (shownIsPrimary_) {
-    shownIsPrimary_ = std::memcmp(primaryPixels_.get(), framePixels.get(),
-                                  static_cast<std::size_t>(kScreenWidth) * kScreenHeight * sizeof(std::uint16_t)) == 0;
+  if (!shownIsPrimary_) {
+    ForgetShown();  // the old pixels were not what is on screen either
+    return;
   }
+  // The rows that differ from what is on screen, found from both ends by compares that
+  // stop at the first difference: an unchanged frame costs one read of both, a changed one
+  // converts and uploads only the rows from its first to its last difference.
+  constexpr auto kRowBytes = static_cast<std::size_t>(kScreenWidth) * sizeof(std::uint16_t);
+  const std::uint16_t* now = primaryPixels_.get();
+  const std::uint16_t* shown = framePixels.get();
+  int top = 0;
+  while (top < kScreenHeight && std::memcmp(now + top * kScreenWidth, shown + top * kScreenWidth, kRowBytes) == 0) ++top;
+  if (top == kScreenHeight) return;  // unchanged: the screen still shows it
+  int bottom = kScreenHeight;
+  while (std::memcmp(now + (bottom - 1) * kScreenWidth, shown + (bottom - 1) * kScreenWidth, kRowBytes) == 0) --bottom;
+  shownIsPrimary_ = false;
+  changedTop_ = top;
+  changedBottom_ = bottom;
 }
 
 Colour Screen::ReadPixel(int x, int y) const { return ReadRgb565(primary_, x, y); }

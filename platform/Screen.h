@@ -50,19 +50,20 @@ class Screen {
   // Shows the primary pixels, then waits for the display's next refresh, like a present with
   // vertical sync: when the renderer has none, or had nothing to show, until one refresh
   // period (the display mode's rate, 60 Hz when unknown) after the previous present.
-  // A frame identical to the one on screen is not converted, uploaded nor shown again.
+  // A frame identical to the one on screen is not converted, uploaded nor shown again; of a
+  // changed one only the rows from its first to its last difference are converted.
   // DDERR_SURFACELOST while lost (and when an upload fails, which marks it lost). DD_OK
   // without showing anything while the display is not taken.
   HRESULT Present();
   // What is on screen may no longer be the last frame shown (the window was exposed or
   // resized): the next present shows its frame whatever it holds.
-  void ShowAgain() { shownIsPrimary_ = false; }
+  void ShowAgain() { ForgetShown(); }
   // Any other write to the primary's pixels than ExchangePixels.
-  void PrimaryWritten() { shownIsPrimary_ = false; }
+  void PrimaryWritten() { ForgetShown(); }
   // A lost device: presenting fails until Restore() recreates the renderer and texture.
   void MarkLost() {
     lost_ = true;
-    shownIsPrimary_ = false;
+    ForgetShown();
   }
   bool Lost() const { return lost_; }
   HRESULT Restore();
@@ -94,6 +95,12 @@ class Screen {
   void DestroyRenderer();
   bool MakeTextureView();
   HRESULT Show();
+  // The next show converts and shows the whole frame.
+  void ForgetShown() {
+    shownIsPrimary_ = false;
+    changedTop_ = 0;
+    changedBottom_ = kScreenHeight;
+  }
   bool UpdateScaling(int outputW, int outputH);
   void WaitForRefresh(bool presented);
 
@@ -115,9 +122,11 @@ class Screen {
   // Whether the pixels on screen are exactly the primary's: set by a successful show, kept
   // by an exchange that brought identical pixels, cleared by anything else.
   bool shownIsPrimary_ = false;
+  // The primary's rows [changedTop_, changedBottom_) differ from what is on screen.
+  int changedTop_ = 0;
+  int changedBottom_ = kScreenHeight;
   std::int64_t periodNs_ = 0;
   std::int64_t lastRefreshNs_ = 0;
-  std::int64_t lastShownNs_ = 0;
   Counts counts_;
 };
 

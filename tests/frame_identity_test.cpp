@@ -6,11 +6,16 @@
 // patches in the landscape (where the fill must show through). Checked where it counts:
 // the primary surface the shot is judged from, and the window's own pixels; and the frame's
 // conversion into the window's format against SDL's, colour by colour.
+//
+// Presenting also keeps to the display: a frame identical to the one on screen is not shown
+// again, a changed one shows whole however little changed, and every present returns at the
+// display's next refresh on the window's clock.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -175,7 +180,8 @@ std::string WindowDifferences(GameWindow& window, const SDL_Surface* expected) {
 // The display taken on a window as start-up takes it, with the sprite set read from a folder.
 class Display {
  public:
-  explicit Display(const fs::path& folder) : folder_(folder) {
+  explicit Display(const fs::path& folder, Clock* clock = nullptr)
+      : folder_(folder), window_(clock != nullptr ? *clock : clock_, events_) {
     if (dd::Failed(dx_.DirectDrawCreate("", draw_)) || window_.hWnd() == nullptr ||
         dd::Failed(draw_->SetCooperativeLevel(window_.hWnd(), kCooperativeLevel)) ||
         dd::Failed(draw_->SetDisplayMode(dd::kScreenWidth, dd::kScreenHeight, dd::kScreenBitsPerPixel, 0, 0))) {
@@ -194,20 +200,29 @@ class Display {
   }
 
   dd::HRESULT ComposeAndPresent(const GameState& state) {
+    const dd::HRESULT composed = Compose(state);
+    if (dd::Failed(composed)) return composed;
+    return Present();
+  }
+  // Composes into the back buffer; a layer left out for not fitting is no failure here.
+  dd::HRESULT Compose(const GameState& state) {
     const dd::HRESULT composed = ComposeFrame(state, *back_, sprites_, window_.font());
-    if (dd::Failed(composed) && composed != dd::ERR_NOTINSIDE) return composed;
-    return primary_->Blt(&kWholeScreen, *back_, nullptr, dd::DDBLT_WAIT);
+    return composed == dd::ERR_NOTINSIDE ? dd::DD_OK : composed;
   }
   // What the shot is judged from: the presented primary surface.
   const SDL_Surface* Presented() { return window_.screen().primary(); }
+  // Presents the back buffer as it stands.
+  dd::HRESULT Present() { return primary_->Blt(&kWholeScreen, *back_, nullptr, dd::DDBLT_WAIT); }
   GameWindow& window() { return window_; }
   dd::DirectDrawSurface7& primary() { return *primary_; }
+  dd::DirectDrawSurface7& back() { return *back_; }
+  const dd::Screen::Counts& counts() { return window_.screen().counts(); }
 
  private:
   test::CurrentFolder folder_;
   ManualClock clock_;
   WindowEvents events_;
-  GameWindow window_{clock_, events_};
+  GameWindow window_;
   dd::DirectX7 dx_;
   std::unique_ptr<dd::DirectDraw7> draw_;
   std::unique_ptr<dd::DirectDrawSurface7> primary_;
@@ -336,6 +351,126 @@ TEST_P(FrameIdentityTest, LostDeviceKeepsTheLastFrameUntilRestored) {
   ASSERT_EQ(display_->ComposeAndPresent(shot), dd::DD_OK);
   EXPECT_EQ(Differences(display_->Presented(), shotFrame.get()), "");
   EXPECT_EQ(WindowDifferences(display_->window(), shotFrame.get()), "");
+}
+
+// A frame identical to the one on screen reaches the primary but is not shown again. One
+// that differs in a single pixel, at either end or in the middle, is shown, and so is the same
+// frame after the primary was drawn on or the window exposed; the window then holds exactly
+// the frame.
+TEST_P(FrameIdentityTest, OnlyAChangedFrameIsShownAndTheWindowHoldsItWhole) {
+  Display& d = *display_;
+  const GameState ordinary = AfterMiss();
+  SurfacePtr plain = plain_->Compose(ordinary);
+  ASSERT_EQ(d.ComposeAndPresent(ordinary), dd::DD_OK);
+  dd::Screen::Counts before = d.counts();
+  ASSERT_EQ(d.ComposeAndPresent(ordinary), dd::DD_OK);
+  EXPECT_EQ(d.counts().shown, before.shown);
+  EXPECT_EQ(d.counts().unchanged, before.unchanged + 1);
+  EXPECT_EQ(Differences(d.Presented(), plain.get()), "");
+  EXPECT_EQ(WindowDifferences(d.window(), plain.get()), "");
+
+  constexpr Colour kMark = 0x00FF00;
+  struct Change {
+    const char* name;
+    std::function<void()> make;  // after the ordinary frame is composed or presented
+  };
+  const dd::Rect kPixels[] = {{0, 0, 1, 1}, {1023, 767, 1024, 768}, {512, 400, 513, 401}};
+  const Change kChanges[] = {
+      {"first pixel", [&] { d.back().BltColorFill(&kPixels[0], kMark); }},
+      {"last pixel", [&] { d.back().BltColorFill(&kPixels[1], kMark); }},
+      {"a middle pixel", [&] { d.back().BltColorFill(&kPixels[2], kMark); }},
+      {"the window exposed", [&] {
+         SDL_Event exposed{};
+         exposed.type = SDL_WINDOWEVENT;
+         exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+         exposed.window.windowID = SDL_GetWindowID(d.window().sdlWindow());
+         SDL_PushEvent(&exposed);
+         d.window().DoEvents();
+       }},
+  };
+  for (const Change& change : kChanges) {
+    SCOPED_TRACE(change.name);
+    ASSERT_EQ(d.ComposeAndPresent(ordinary), dd::DD_OK);  // on screen: the plain frame
+    ASSERT_EQ(d.Compose(ordinary), dd::DD_OK);
+    change.make();
+    SurfacePtr expected(SDL_ConvertSurface(d.back().sdl(), d.back().sdl()->format, 0));
+    before = d.counts();
+    ASSERT_EQ(d.Present(), dd::DD_OK);
+    EXPECT_EQ(d.counts().shown, before.shown + 1);
+    EXPECT_EQ(Differences(d.Presented(), expected.get()), "");
+    EXPECT_EQ(WindowDifferences(d.window(), expected.get()), "");
+  }
+
+  // Drawn straight onto the primary: the same frame presented again is shown again.
+  ASSERT_EQ(d.ComposeAndPresent(ordinary), dd::DD_OK);
+  ASSERT_EQ(d.primary().BltColorFill(&kPixels[2], kMark), dd::DD_OK);
+  before = d.counts();
+  ASSERT_EQ(d.ComposeAndPresent(ordinary), dd::DD_OK);
+  EXPECT_EQ(d.counts().shown, before.shown + 1);
+  EXPECT_EQ(WindowDifferences(d.window(), plain.get()), "");
+}
+
+// Time that moves by what each iteration's work takes, and by the waits asked of it.
+class SteppingClock final : public Clock {
+ public:
+  std::uint64_t NowMs() override { return static_cast<std::uint64_t>(nowNs_ / 1'000'000); }
+  std::int64_t NowNs() override { return nowNs_; }
+  void WaitUntilNs(std::int64_t deadlineNs) override { nowNs_ = std::max(nowNs_, deadlineNs); }
+  void Work(std::int64_t ns) { nowNs_ += ns; }
+
+ private:
+  std::int64_t nowNs_ = 1'000'000'000;
+};
+
+// Every present, shown or unchanged, returns at the display's next refresh (60 Hz here, as the
+// dummy display states no rate), however long the work before it took, up to one period. A
+// loop that fell behind goes on from where it is, not hurrying to catch up.
+TEST(Pacing, EveryPresentReturnsAtTheDisplaysNextRefresh) {
+  SteppingClock clock;
+  Display d(kDataFolder, &clock);
+  const std::int64_t period = d.window().screen().refreshPeriodNs();
+  ASSERT_EQ(period, 1'000'000'000 / 60);
+  const GameState ordinary = AfterMiss(), shot = ShotFrame();
+  ASSERT_EQ(d.ComposeAndPresent(ordinary), dd::DD_OK);
+  const std::int64_t start = clock.NowNs();
+
+  struct Step {
+    const char* name;
+    const GameState* frame;
+    std::int64_t workNs;
+    std::int64_t returnsAfterNs;  // from `start`
+  };
+  const Step kSteps[] = {
+      {"unchanged, little work", &ordinary, 1'000'000, period},
+      {"shown, little work", &shot, 2'000'000, 2 * period},
+      {"shown, work of half a period", &ordinary, period / 2, 3 * period},
+      {"unchanged, late by half a period", &ordinary, period + period / 2, 4 * period + period / 2},
+      {"shown, back on time", &shot, 1'000'000, 5 * period + period / 2},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    clock.Work(step.workNs);
+    ASSERT_EQ(d.ComposeAndPresent(*step.frame), dd::DD_OK);
+    EXPECT_EQ(clock.NowNs() - start, step.returnsAfterNs);
+  }
+}
+
+TEST(Scaling, SharpOnlyAtTwiceTheFrameOrMoreNotWholeAndOnAGraphicsProcessor) {
+  struct Case {
+    int w, h;
+    bool software;
+    int wholeFactor;
+  };
+  const Case kCases[] = {
+      {1024, 768, false, 0},   {1920, 1080, false, 0}, {2560, 1440, false, 0},  // below twice: nearest
+      {2048, 1536, false, 0},  {3072, 2304, false, 0}, {2048, 1600, false, 0},  // whole multiples
+      {3840, 2160, false, 2},  {4096, 2160, false, 2}, {2560, 1600, false, 2},
+      {7680, 4320, false, 5},  {3840, 2160, true, 0},  {0, 0, false, 0},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(dd::ChooseScaling(c.w, c.h, c.software).wholeFactor, c.wholeFactor)
+        << c.w << " x " << c.h << (c.software ? " software" : "");
+  }
 }
 
 // The presented frame is converted into the texture by our own code where it gives what SDL's
