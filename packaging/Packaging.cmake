@@ -6,6 +6,8 @@
 #   <prefix>/share/applications/                      one desktop entry per program
 #   <prefix>/share/icons/hicolor/<N>x<N>/apps/        the icon, drawn by the build
 #   <prefix>/share/metainfo/                          the AppStream description
+#   <prefix>/share/doc/pelmora/, share/man/man6/      copyright, changelog, manual pages
+#                                                     (debian/Debian.cmake)
 #
 # The programs read their files by bare name from the current folder; the launchers find the
 # data folder relative to their own location and make it current, so any prefix works,
@@ -77,10 +79,14 @@ endforeach()
 
 # --- desktop entries, icon, metainfo -----------------------------------------------------
 
-install(FILES
-  ${PELMORA_PACKAGING_DIR}/${PELMORA_APP_ID}.desktop
-  ${PELMORA_PACKAGING_DIR}/${PELMORA_TRAINING_APP_ID}.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Exec names the launcher by its installed path: root's PATH has no games folder. The prefix
+# is known only when installing (cpack installs for /usr), so the entries are written then.
+foreach(id IN ITEMS ${PELMORA_APP_ID} ${PELMORA_TRAINING_APP_ID})
+  install(CODE "
+    set(PELMORA_LAUNCHER_DIR \"\${CMAKE_INSTALL_PREFIX}/${PELMORA_INSTALL_LAUNCHERDIR}\")
+    configure_file(\"${PELMORA_PACKAGING_DIR}/${id}.desktop.in\" \"${PELMORA_PACKAGING_OUT}/${id}.desktop\" @ONLY)")
+  install(FILES ${PELMORA_PACKAGING_OUT}/${id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endforeach()
 
 configure_file(${PELMORA_PACKAGING_DIR}/${PELMORA_APP_ID}.metainfo.xml.in
   ${PELMORA_PACKAGING_OUT}/${PELMORA_APP_ID}.metainfo.xml @ONLY)
@@ -113,6 +119,8 @@ endforeach()
 add_custom_target(pelmora_icons ALL DEPENDS ${PELMORA_ICONS})
 
 # --- the .deb ------------------------------------------------------------------------------
+
+include(${PELMORA_PACKAGING_DIR}/debian/Debian.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pelmora)
@@ -159,4 +167,9 @@ if(PELMORA_TESTS)
     COMMAND bash ${PELMORA_PACKAGING_DIR}/package_test.sh ${CMAKE_BINARY_DIR} ${PELMORA_DATA_DIR})
   set_tests_properties(package_installs_and_starts_from_its_launcher PROPERTIES
     RUN_SERIAL TRUE TIMEOUT 300 LABELS package)
+  # Two whole builds of the programs and their data: alone, so that they slow no other test.
+  add_test(NAME package_is_the_same_bytes_from_two_folders
+    COMMAND bash ${PELMORA_PACKAGING_DIR}/debian/reproducible_test.sh ${CMAKE_SOURCE_DIR})
+  set_tests_properties(package_is_the_same_bytes_from_two_folders PROPERTIES
+    RUN_SERIAL TRUE TIMEOUT 900 SKIP_RETURN_CODE 77 LABELS package)
 endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the .deb from a configured and built tree, checks what it holds and says, unpacks it
-# into a temporary root and plays it there: the installed `pelmora` launcher, started through
+# Builds the .deb from a configured and built tree, checks what it holds and says (lintian
+# finds no error and no warning in it), unpacks it into a temporary root and plays it there: the installed `pelmora` launcher, started through
 # a symlink from an unrelated folder under a private X server, must show the game's first
 # frame and end with status 0 on Escape.
 #
@@ -77,12 +77,20 @@ for name in "${required_depends[@]}"; do
   grep -qxF "$name" <<<"$depends" || fail "Depends does not name $name: $(field Depends)"
 done
 
+step "lintian: no error, no warning"
+if ! timeout 240 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+  cat "$work/lintian.log" >&2
+  fail "lintian finds fault with the package"
+fi
+
 step "every file in place, nothing else"
 expected=(
   usr/games/pelmora usr/games/pelmora-training
   usr/lib/games/pelmora/Pelmora usr/lib/games/pelmora/Zazivuduzevi
   "usr/share/applications/$app_id.desktop" "usr/share/applications/$training_id.desktop"
-  "usr/share/metainfo/$app_id.metainfo.xml")
+  "usr/share/metainfo/$app_id.metainfo.xml"
+  usr/share/doc/pelmora/copyright usr/share/doc/pelmora/changelog.gz
+  usr/share/man/man6/pelmora.6.gz usr/share/man/man6/pelmora-training.6.gz)
 for f in "${data_files[@]}"; do expected+=("usr/share/games/pelmora/$f"); done
 for n in "${icon_sizes[@]}"; do expected+=("usr/share/icons/hicolor/${n}x$n/apps/$app_id.png"); done
 executables=(usr/games/pelmora usr/games/pelmora-training
@@ -117,8 +125,10 @@ for entry in "$apps/$app_id.desktop" "$apps/$training_id.desktop"; do
   timeout 30 desktop-file-validate "$entry" || fail "$(basename "$entry") is not a valid desktop entry"
   [[ $(key Terminal) == false ]] || fail "$(basename "$entry"): Terminal is not false"
   [[ ";$(key Categories)" == *";Game;"* ]] || fail "$(basename "$entry"): not in the Game category"
-  exec_name=$(key Exec)
-  [[ -x $root/usr/games/$exec_name ]] || fail "$(basename "$entry"): Exec=$exec_name is no installed launcher"
+  # By its installed path: root's PATH has no /usr/games.
+  exec_path=$(key Exec)
+  [[ $exec_path == /usr/games/* && -x $root$exec_path ]] ||
+    fail "$(basename "$entry"): Exec=$exec_path is no installed launcher's path"
   [[ $(key Icon) == "$app_id" ]] || fail "$(basename "$entry"): Icon is '$(key Icon)', not $app_id"
 done
 timeout 60 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
