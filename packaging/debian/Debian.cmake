@@ -9,7 +9,7 @@
 # The manual pages are plain roff written by hand; configure_file fills in each launcher's
 # names and gzip -9n compresses them (no name, no time in the header). The package's time is
 # SOURCE_DATE_EPOCH, taken from the last commit when the build is configured and handed to
-# cpack, which stamps every member with it.
+# cpack, which stamps every member with it; the outer archive's member modes are fixed after.
 #
 # Included from Packaging.cmake, on Linux.
 
@@ -88,3 +88,5 @@ endif()
 # cpack reads its project configuration before it packs: the time goes to it from there.
 configure_file(${PELMORA_DEBIAN_DIR}/CPackProjectConfig.cmake.in ${PELMORA_PACKAGING_OUT}/CPackProjectConfig.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PELMORA_PACKAGING_OUT}/CPackProjectConfig.cmake)
+# The outer archive's member modes follow the umask; they are set once the .deb is written.
+set(CPACK_POST_BUILD_SCRIPTS ${PELMORA_DEBIAN_DIR}/FixArchiveModes.cmake)
