@@ -378,6 +378,41 @@ void Iterations(benchmark::State& state, bool moving) {
 void WholeIteration(benchmark::State& state) { Iterations(state, true); }
 void UnchangedIteration(benchmark::State& state) { Iterations(state, false); }
 
+// The frame scaled to a 3840 x 2160 screen by SDL's software renderer, nearest (what the game
+// does there) or sharp (nearest to twice the size, then smoothly to 2880 x 2160): what sharp
+// would cost where there is no graphics processor.
+void ScaleTo4k(benchmark::State& state, bool sharp) {
+  constexpr int kW = 3840, kH = 2160, kWhole = 2;
+  SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = screen != nullptr ? SDL_CreateSoftwareRenderer(screen) : nullptr;
+  SDL_Texture* frame = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                               dd::kScreenWidth, dd::kScreenHeight)
+                                           : nullptr;
+  SDL_Texture* whole = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                               kWhole * dd::kScreenWidth, kWhole * dd::kScreenHeight)
+                                           : nullptr;
+  if (frame == nullptr || whole == nullptr || SDL_RenderSetLogicalSize(renderer, dd::kScreenWidth, dd::kScreenHeight) != 0) {
+    state.SkipWithError(SDL_GetError());
+  } else {
+    SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
+    for (auto _ : state) {
+      SDL_RenderClear(renderer);
+      if (sharp) {
+        SDL_SetRenderTarget(renderer, whole);
+        SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer, nullptr);
+      }
+      SDL_RenderCopy(renderer, sharp ? whole : frame, nullptr, nullptr);
+      SDL_RenderPresent(renderer);
+    }
+  }
+  if (whole != nullptr) SDL_DestroyTexture(whole);
+  if (frame != nullptr) SDL_DestroyTexture(frame);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(screen);
+}
+
 // Start-up to the first presented frame again, with the libraries warm in this process.
 void WarmStartUp(benchmark::State& state) {
   for (auto _ : state) {
@@ -404,6 +439,8 @@ void Register() {
   benchmark::RegisterBenchmark("present", Present)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("iteration/whole", WholeIteration)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("iteration/unchanged", UnchangedIteration)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("scale_3840x2160_software/nearest", ScaleTo4k, false)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("scale_3840x2160_software/sharp", ScaleTo4k, true)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("startup/warm", WarmStartUp)
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime()
@@ -415,7 +452,8 @@ void Register() {
 // The per-frame measures, in the order the summary lists them.
 constexpr const char* kFrameMeasures[] = {"floor/memcpy_frame",        "ComposeFrame/ordinary", "ComposeFrame/ordinary_hit",
                                           "ComposeFrame/shot",         "ComposeFrame/trophy_board", "present",
-                                          "iteration/whole",           "iteration/unchanged"};
+                                          "iteration/whole",           "iteration/unchanged",
+                                          "scale_3840x2160_software/nearest", "scale_3840x2160_software/sharp"};
 
 struct Measure {
   double nsPerFrame = 0;      // processor time of this thread
@@ -451,14 +489,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::printf("\nFrame costs next to the floor (one memcpy of a 1024 x 768 x 2-byte frame), %u cores\n",
                 std::thread::hardware_concurrency());
     std::printf("(time/frame: processor time of the thread; the ratio is taken on it. wall: clock time)\n");
-    std::printf("%-28s %14s %10s %14s %14s\n", "measure", "time/frame", "x floor", "allocs/frame", "wall");
+    std::printf("%-34s %14s %10s %14s %14s\n", "measure", "time/frame", "x floor", "allocs/frame", "wall");
     for (const char* name : kFrameMeasures) {
       const Measure* found = Find(name);
       if (found == nullptr) continue;
       const Measure& measure = *found;
       const std::string ratio = floor != nullptr ? Format("%.2f", measure.nsPerFrame / floor->nsPerFrame) : "n/a";
       const std::string allocs = Format("%.3f", measure.allocsPerFrame);
-      std::printf("%-28s %11.1f us %10s %14s %11.1f us\n", name, measure.nsPerFrame / 1e3, ratio.c_str(),
+      std::printf("%-34s %11.1f us %10s %14s %11.1f us\n", name, measure.nsPerFrame / 1e3, ratio.c_str(),
                   allocs.c_str(), measure.wallNsPerFrame / 1e3);
     }
     std::printf("start-up to the first presented frame: %.1f ms wall (%.1f ms of processor time) first in this process",
