@@ -123,7 +123,7 @@ void Screen::DestroyRenderer() {
   if (wholeScaled_ != nullptr) SDL_DestroyTexture(wholeScaled_);
   wholeScaled_ = nullptr;
   scaling_ = {};
-  shownIsPrimary_ = false;
+  ForgetShown();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   texture_ = nullptr;
