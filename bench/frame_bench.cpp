@@ -417,10 +417,16 @@ void ScaleTo4k(benchmark::State& state, bool sharp) {
 void WarmStartUp(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Stopwatch::now();
-    DrivenGame driven;
+    bool started = false;
     std::string failure;
-    const bool started = driven.StartAndPresent(failure);
-    state.SetIterationTime(std::chrono::duration<double>(Stopwatch::now() - start).count());
+    {
+      DrivenGame driven;
+      started = driven.StartAndPresent(failure);
+      state.SetIterationTime(std::chrono::duration<double>(Stopwatch::now() - start).count());
+    }
+    // Its window's events (hidden at its end) are not the driven game's, which would end.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     if (!started) {
       state.SkipWithError(failure.c_str());
       break;
