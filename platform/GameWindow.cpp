@@ -188,6 +188,7 @@ void GameWindow::Dispatch(const SDL_Event& event) {
       Unloading();
       break;
     case SDL_WINDOWEVENT:
+      if (event.window.windowID != SDL_GetWindowID(window_)) break;  // another window of the process
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           Unloading();
