@@ -116,6 +116,16 @@ foreach(size IN LISTS PELMORA_ICON_SIZES)
   list(APPEND PELMORA_ICONS ${icon})
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${theme_dir})
 endforeach()
+# The same drawing as a Windows icon, for the Windows build's .exe files (it cannot run this
+# tool itself; packaging/windows).
+set(PELMORA_WINDOWS_ICON ${PELMORA_PACKAGING_OUT}/Pelmora.ico)
+add_custom_command(
+  OUTPUT ${PELMORA_WINDOWS_ICON}
+  COMMAND pelmora_icon ${PELMORA_ICON_SOURCE} 16,24,32,48,64,256 ${PELMORA_WINDOWS_ICON}
+  DEPENDS pelmora_icon ${PELMORA_ICON_SOURCE}
+  COMMENT "Drawing the Windows icon"
+  VERBATIM)
+list(APPEND PELMORA_ICONS ${PELMORA_WINDOWS_ICON})
 add_custom_target(pelmora_icons ALL DEPENDS ${PELMORA_ICONS})
 
 # --- the .deb ------------------------------------------------------------------------------

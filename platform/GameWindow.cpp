@@ -102,6 +102,8 @@ bool GameWindow::Load() {
   // The click that gives the window focus is a click of the game too.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // On Windows: the full-screen frame in real screen pixels, not blurred by the desktop's scaling.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 
   if (std::string why; !StartVideo(why)) {
     loadError_ = "no display: " + why;

@@ -152,6 +152,10 @@ HRESULT Screen::Take(std::string& error) {
     SDL_SetWindowFullscreen(window_, 0);
     return made;
   }
+  // Mouse events queued before the renderer existed carry window pixels, not game pixels (so
+  // under Wine): dropped, so that the first frame aims where the next event says.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
   taken_ = true;
   lost_ = false;
   return DD_OK;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: scripts/setup.sh play|test
+# Usage: scripts/setup.sh play|test|windows
 set -euo pipefail
 
 play_packages=(
@@ -16,12 +16,35 @@ test_packages=(
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream file lintian git
 )
+# The Windows package: mingw-w64 (its -posix compilers), Debian's sources of the libraries,
+# Wine for the tests, zip for the package; the native build makes the data files.
+windows_packages=(
+  "${play_packages[@]}"
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  googletest dpkg-dev wine wine64 zip unzip
+)
 
 case "${1:-}" in
   play) wanted=("${play_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+  *) echo "usage: $0 play|test|windows" >&2; exit 2 ;;
 esac
+
+# `apt-get source` needs a deb-src entry for the Debian release the build runs on.
+source_list=/etc/apt/sources.list.d/pelmora-src.sources
+if [[ $1 == windows && ! -f $source_list ]] &&
+   ! grep -rqsE '^deb-src|^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "apt-get source needs a deb-src entry; add one as root (e.g. $source_list)" >&2
+    exit 1
+  fi
+  . /etc/os-release
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$VERSION_CODENAME" "$VERSION_CODENAME" >"$source_list"
+  echo "Added $source_list"
+  apt-get update -qq
+fi
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -42,3 +42,6 @@ if ! "$fuzz/bin/picture_fuzzer" -max_total_time=60 -max_len=4096 -timeout=10 -rs
   exit 1
 fi
 grep -E '^Done|stat::number_of_executed_units' "$fuzz/fuzz.log"
+
+echo "== the Windows package, and its tests under Wine"
+bash "$root/scripts/windows.sh" test

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The Windows package, cross-built on Debian with mingw-w64:
+#   scripts/windows.sh          builds build-windows/pelmora-<version>-windows-x86_64.zip
+#   scripts/windows.sh test     also runs the tests under Wine (headless, then real windows on Xvfb)
+# SDL2, SDL2_ttf, SDL2_mixer and FreeType are built from Debian's own sources, at the versions
+# the Linux build uses, once into a cache outside the tree; GoogleTest from /usr/src/googletest.
+# The twenty data files come from the native build's asset tool (build/data).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-package}
+case "$mode" in package|test) ;; *) echo "usage: $0 [package|test]" >&2; exit 2 ;; esac
+jobs=$(nproc)
+native=$root/build
+cross=$root/build-windows
+toolchain=$root/packaging/windows/toolchain.cmake
+
+"$root/scripts/setup.sh" windows
+if [[ $mode == test ]]; then "$root/scripts/setup.sh" test; fi
+
+# ---- The libraries, from Debian's sources ---------------------------------------------------------
+
+# Source package and version of what the Linux build links.
+source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
+sources=("$(source_of libsdl2-dev)" "$(source_of libsdl2-ttf-dev)" "$(source_of libsdl2-mixer-dev)"
+         "$(source_of libfreetype-dev)")
+
+# Builds and installs the four libraries and GoogleTest into $1.
+build_dependencies() {
+  local prefix=$1 work=$1.work
+  rm -rf "$prefix" "$work"
+  mkdir -p "$work"
+  (cd "$work" && apt-get source -qq "${sources[@]}" >/dev/null 2>&1) || {
+    echo "apt-get source ${sources[*]} failed" >&2; return 1; }
+  local common=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPELMORA_DEPENDENCIES="$prefix" -DCMAKE_BUILD_TYPE=Release
+                -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -Wno-dev)
+  one() {  # one <source folder glob> <cmake options...>
+    local src
+    src=$(echo $1)
+    shift
+    cmake -S "$src" -B "$src/_build" "${common[@]}" "$@" >"$src/_build.log" 2>&1 &&
+      cmake --build "$src/_build" -j"$jobs" >>"$src/_build.log" 2>&1 &&
+      cmake --install "$src/_build" >>"$src/_build.log" 2>&1 || { tail -n 40 "$src/_build.log" >&2; return 1; }
+  }
+  # Only what the game uses: Windows video with the software and Direct3D renderers, the
+  # Windows audio drivers and the dummy drivers the tests run on.
+  one "$work/libsdl2-[0-9]*/" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+      -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+      -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_XINPUT=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF \
+      -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF -DSDL2_DISABLE_UNINSTALL=ON
+  one "$work/freetype-[0-9]*/" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+      -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  one "$work/libsdl2-ttf-[0-9]*/" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  one "$work/libsdl2-mixer-[0-9]*/" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
+      -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+      -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
+  mkdir -p "$work/googletest"
+  cp -r /usr/src/googletest/. "$work/googletest/"
+  one "$work/googletest/" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+  # The libraries' licence texts, for the package.
+  mkdir -p "$prefix/licences"
+  cp "$work"/libsdl2-[0-9]*/LICENSE.txt "$prefix/licences/SDL2.txt"
+  cp "$work"/libsdl2-ttf-[0-9]*/LICENSE.txt "$prefix/licences/SDL2_ttf.txt"
+  cp "$work"/libsdl2-mixer-[0-9]*/LICENSE.txt "$prefix/licences/SDL2_mixer.txt"
+  cp "$work"/freetype-[0-9]*/docs/FTL.TXT "$prefix/licences/FreeType.txt"
+  rm -rf "$work"
+}
+
+# The cache is keyed by the source versions, the build lines above, the compiler and the
+# toolchain file: any change builds a fresh one beside the old.
+key=$({ printf '%s\n' "${sources[@]}"; dpkg-query -W -f='${Version}\n' googletest; declare -f build_dependencies;
+        x86_64-w64-mingw32-g++-posix --version; cat "$toolchain"; } | sha256sum | cut -c1-16)
+deps=${XDG_CACHE_HOME:-$HOME/.cache}/pelmora-mingw/$key
+if [[ ! -f $deps/.complete ]]; then
+  echo "== the Windows libraries, from Debian's sources, into $deps"
+  start=$SECONDS
+  build_dependencies "$deps"
+  touch "$deps/.complete"
+  echo "   built in $((SECONDS - start)) s"
+fi
+
+# ---- The game -------------------------------------------------------------------------------------
+
+echo "== the data files and the icon (native build)"
+# The native build is the one scripts/test.sh and scripts/play.sh use; a fresh one here builds
+# only what the package needs, unless the tests run too.
+native_options=()
+targets=(pelmora_data pelmora_icons)
+if [[ $mode == test ]]; then
+  native_options=(-DPELMORA_TESTS=ON)
+  targets+=(real_window_test)
+elif [[ ! -f $native/CMakeCache.txt ]]; then
+  native_options=(-DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF)
+fi
+cmake -S "$root" -B "$native" "${native_options[@]}" >/dev/null
+cmake --build "$native" -j"$jobs" --target "${targets[@]}"
+
+echo "== the Windows programs"
+tests=OFF
+if [[ $mode == test ]]; then tests=ON; fi
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# Libraries of another key: the cached find results would point at the old ones.
+if ! grep -qsx "PELMORA_DEPENDENCIES:[A-Z]*=$deps" "$cross/CMakeCache.txt"; then rm -rf "$cross/CMakeCache.txt" "$cross/CMakeFiles"; fi
+cmake -S "$root" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPELMORA_DEPENDENCIES="$deps" \
+      -DPELMORA_NATIVE_BUILD="$native" -DPELMORA_TESTS=$tests -DPELMORA_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build "$cross" -j"$jobs"
+(cd "$cross" && cpack -G ZIP >/dev/null)
+zip=$(ls "$cross"/pelmora-*-windows-x86_64.zip)
+echo "   $zip ($(stat -c %s "$zip") bytes)"
+
+[[ $mode == test ]] || exit 0
+
+# ---- The tests under Wine -------------------------------------------------------------------------
+
+echo "== the programs import only Windows' own DLLs"
+"$root/packaging/windows/check_imports.sh" "$cross/bin/Pelmora.exe" "$cross/bin/Zazivuduzevi.exe"
+
+# A Wine of the build's own, without its debug chatter or crash dialog (a crash dialog would
+# hang the run). `err+module` names a missing DLL when a program exits 53.
+export WINEPREFIX=$cross/wine WINEDEBUG=-all,err+module WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEARCH
+wine=/usr/lib/wine/wine64
+if [[ ! -f $WINEPREFIX/.ready ]]; then
+  # Made without DISPLAY: no window is needed, and this session ends before any graphical one.
+  DISPLAY= "$wine" wineboot -i >/dev/null 2>&1
+  DISPLAY= "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.ready"
+fi
+
+echo "== the headless tests under Wine"
+# A persistent wineserver, its output away from ctest's pipes, so that ctest does not wait on
+# Wine's background processes; stopped when this script ends.
+# The session's own background programs start here too, with the same output: a test that
+# started them would hand them its pipes, and ctest would wait for them.
+wineserver -p >/dev/null 2>&1 </dev/null
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+DISPLAY= "$wine" cmd /c exit >/dev/null 2>&1 </dev/null
+# Headless: the dummy drivers and SDL's software renderer (Direct3D 11 under Wine reads back zeros).
+DISPLAY= SDL_RENDER_DRIVER=software ctest --test-dir "$cross" --output-on-failure -j"$jobs"
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w || true
+
+echo "== the real-window tests on the unzipped package, under Wine on Xvfb"
+unzipped=$(mktemp -d)
+trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$unzipped"' EXIT
+unzip -q "$zip" -d "$unzipped"
+# The renderer SDL chooses on Windows (Direct3D 9, Wine's on Xvfb's software OpenGL); each
+# test starts and ends a Wine session of its own.
+PELMORA_TEST_WINDOWS_PACKAGE=$(echo "$unzipped"/pelmora-*) PELMORA_TEST_WINE=$wine \
+  "$native/bin/real_window_test" --gtest_brief=1
