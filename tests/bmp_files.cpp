@@ -133,7 +133,7 @@ Image IndexedImage::Colours() const {
 }
 
 Image ReadBmp(const std::filesystem::path& file) {
-  SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
+  SDL_Surface* loaded = SDL_LoadBMP(file.string().c_str());
   if (loaded == nullptr) throw std::runtime_error("cannot load " + file.string() + ": " + SDL_GetError());
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
   SDL_FreeSurface(loaded);

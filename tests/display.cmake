@@ -34,15 +34,18 @@ if(NOT PELMORA_SANITIZE)
   gtest_discover_tests(no_allocation_test)
 endif()
 
-# The built programs in real windows under Xvfb, driven with xdotool and read back from the
-# X server. Each test starts its own X server on a free display.
-add_executable(real_window_test real_window_test.cpp)
-target_link_libraries(real_window_test PRIVATE pelmora_display pelmora_display_test_support GTest::gtest_main)
-# The tests keep some of the frames they see in ${CMAKE_BINARY_DIR}/frames, for review and for
-# the README's pictures in docs/.
-target_compile_definitions(real_window_test PRIVATE PELMORA_TEST_BIN_DIR="${PELMORA_BIN_DIR}"
-                                                    PELMORA_TEST_DATA_DIR="${PELMORA_DATA_DIR}"
-                                                    PELMORA_TEST_FRAMES_DIR="${CMAKE_BINARY_DIR}/frames")
-add_dependencies(real_window_test Pelmora Zazivuduzevi pelmora_data)
-pelmora_warnings(real_window_test)
-gtest_discover_tests(real_window_test PROPERTIES TIMEOUT 90 LABELS xvfb)
+# The built programs in real windows under Xvfb, driven with xdotool: Linux tools, so a Linux
+# build only. It runs the Windows package under Wine too (scripts/windows.sh).
+if(NOT WIN32)
+  # Each test starts its own X server on a free display and reads the screen back from it.
+  add_executable(real_window_test real_window_test.cpp)
+  target_link_libraries(real_window_test PRIVATE pelmora_display pelmora_display_test_support GTest::gtest_main)
+  # The tests keep some of the frames they see in ${CMAKE_BINARY_DIR}/frames, for review and for
+  # the README's pictures in docs/.
+  target_compile_definitions(real_window_test PRIVATE PELMORA_TEST_BIN_DIR="${PELMORA_BIN_DIR}"
+                                                      PELMORA_TEST_DATA_DIR="${PELMORA_DATA_DIR}"
+                                                      PELMORA_TEST_FRAMES_DIR="${CMAKE_BINARY_DIR}/frames")
+  add_dependencies(real_window_test Pelmora Zazivuduzevi pelmora_data)
+  pelmora_warnings(real_window_test)
+  gtest_discover_tests(real_window_test PROPERTIES TIMEOUT 90 LABELS xvfb)
+endif()

@@ -38,13 +38,13 @@ void WriteSolidBmp(const std::filesystem::path& file, int w, int h, Colour colou
     const SDL_Rect centre = {(w - hole) / 2, (h - hole) / 2, hole, hole};
     SDL_FillRect(surface, &centre, map(kWhite));
   }
-  const int saved = SDL_SaveBMP(surface, file.c_str());
+  const int saved = SDL_SaveBMP(surface, file.string().c_str());
   SDL_FreeSurface(surface);
   if (saved != 0) throw std::runtime_error("cannot write " + file.string() + ": " + SDL_GetError());
 }
 
 Picture::Picture(const std::filesystem::path& file) {
-  SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
+  SDL_Surface* loaded = SDL_LoadBMP(file.string().c_str());
   if (loaded == nullptr) throw std::runtime_error("cannot load " + file.string() + ": " + SDL_GetError());
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
   SDL_FreeSurface(loaded);

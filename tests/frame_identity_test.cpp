@@ -65,7 +65,7 @@ class PlainComposer {
  public:
   PlainComposer(const fs::path& folder, const std::string& fontFile) {
     for (std::string_view file : kSpriteFiles) {
-      SurfacePtr loaded(SDL_LoadBMP((folder / file).c_str()));
+      SurfacePtr loaded(SDL_LoadBMP((folder / file).string().c_str()));
       if (!loaded) throw std::runtime_error("cannot load " + std::string(file));
       SurfacePtr plain(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB565, 0));
       SDL_SetColorKey(plain.get(), SDL_TRUE, SDL_MapRGB(plain->format, 255, 255, 255));
@@ -301,12 +301,12 @@ class FrameIdentityTest : public ::testing::TestWithParam<Pictures> {
       scratch_ = std::make_unique<test::ScratchFolder>();
       folder_ = scratch_->path();
       for (std::string_view file : kSpriteFiles) fs::copy_file(kDataFolder / file, folder_ / file);
-      SurfacePtr landscape(SDL_LoadBMP((folder_ / "Fond.bmp").c_str()));
+      SurfacePtr landscape(SDL_LoadBMP((folder_ / "Fond.bmp").string().c_str()));
       ASSERT_TRUE(landscape);
       for (const SDL_Rect& hole : kLandscapeHoles) {
         SDL_FillRect(landscape.get(), &hole, SDL_MapRGB(landscape->format, 255, 255, 255));
       }
-      ASSERT_EQ(SDL_SaveBMP(landscape.get(), (folder_ / "Fond.bmp").c_str()), 0);
+      ASSERT_EQ(SDL_SaveBMP(landscape.get(), (folder_ / "Fond.bmp").string().c_str()), 0);
     }
     display_ = std::make_unique<Display>(folder_);
     plain_ = std::make_unique<PlainComposer>(folder_, display_->window().font().Path());

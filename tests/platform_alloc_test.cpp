@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "heap_counter.h"
 #include "platform_fixtures.h"
 
@@ -12,6 +14,27 @@ namespace pelmora::testing {
 namespace {
 
 using namespace dd;
+
+// The counter itself sees both kinds of allocation the frames could make, so that a count of
+// zero below means something (each system counts its own way).
+TEST(Allocation, TheCounterSeesOperatorNewAndSdlMalloc) {
+  [[maybe_unused]] static void* volatile kept = nullptr;  // keeps the compiler from leaving the allocations out
+  pelmora::test::ResetHeapCount();
+  pelmora::test::StartHeapCount();
+  int* number = new int(7);
+  kept = number;
+  pelmora::test::StopHeapCount();
+  EXPECT_GE(pelmora::test::HeapAllocations(), 1) << "operator new";
+  pelmora::test::ResetHeapCount();
+  pelmora::test::StartHeapCount();
+  void* block = SDL_malloc(64);
+  kept = block;
+  pelmora::test::StopHeapCount();
+  EXPECT_GE(pelmora::test::HeapAllocations(), 1) << "SDL_malloc";
+  delete number;
+  SDL_free(block);
+  kept = nullptr;
+}
 
 TEST(Allocation, SteadyStateFramesAllocateNothing) {
   DisplayRig rig;
@@ -32,7 +55,7 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
 
   Rect client;
   GetClientRect(&rig.window, client);
-  long colourSum = 0;
+  std::int64_t colourSum = 0;  // 64 bits on every system: long has 32 on Windows
   auto frame = [&](int i) {
     rig.back->BltColorFill(nullptr, kWhite);
     rig.back->BltFast(i % 900, 300, *sprite, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);

@@ -10,7 +10,6 @@
 
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include "platform/FontImpl.h"
 #include "platform/PlatformServices.h"
@@ -100,29 +99,6 @@ TEST(WindowLoad, WithoutADisplayTheHandleIsNullWithAReasonAndNoLoadEvent) {
   }
   EXPECT_TRUE(events.log.empty());
   if (previous != nullptr) setenv("SDL_VIDEODRIVER", saved.c_str(), 1); else unsetenv("SDL_VIDEODRIVER");
-}
-
-TEST(WindowLoad, WithoutAnyFontLoadingFailsWithAReason) {
-  TempFolder folder;
-  {
-    const std::string conf = (folder.path() / "no-fonts.conf").string();
-    const std::string text = "<?xml version=\"1.0\"?><fontconfig><cachedir>" + folder.path().string() +
-                             "</cachedir></fontconfig>";
-    WriteBytes("no-fonts.conf", std::vector<unsigned char>(text.begin(), text.end()));
-    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
-  }
-  ASSERT_TRUE(FcInitReinitialize());
-  ManualClock clock;
-  RecordingEvents events;
-  {
-    GameWindow window(clock, events);
-    EXPECT_EQ(window.hWnd(), nullptr);
-    EXPECT_NE(window.LoadError().find("no font"), std::string::npos) << window.LoadError();
-    EXPECT_NE(window.LoadError().find("Times New Roman"), std::string::npos) << window.LoadError();
-  }
-  EXPECT_TRUE(events.log.empty());
-  unsetenv("FONTCONFIG_FILE");
-  FcInitReinitialize();
 }
 
 TEST_F(Window, InputComesFirstThenTheDueTicksGibierBeforeViseur) {

@@ -2,6 +2,9 @@
 // Zazivuduzevi from the folder of built pictures as a player would, drives it with xdotool
 // and reads the screen back from the X server. Some frames are kept as PNG files in the
 // build's frames folder: docs/screenshot.png and docs/aim.png are copies of two of them.
+//
+// With PELMORA_TEST_WINDOWS_PACKAGE set to an unzipped Windows package, the same tests run its
+// .exe files under Wine (PELMORA_TEST_WINE, the Wine loader), from the package's own folder.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,12 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -38,6 +43,32 @@ using test::Picture;
 const std::filesystem::path kBinFolder = PELMORA_TEST_BIN_DIR;
 const std::filesystem::path kDataFolder = PELMORA_TEST_DATA_DIR;
 const std::filesystem::path kFramesFolder = PELMORA_TEST_FRAMES_DIR;
+
+std::filesystem::path WindowsPackage() {
+  const char* folder = std::getenv("PELMORA_TEST_WINDOWS_PACKAGE");
+  return folder != nullptr ? std::filesystem::path(folder) : std::filesystem::path();
+}
+
+// The command that starts `program`: the build's own, or the Windows package's under Wine.
+std::vector<std::string> ProgramCommand(const std::string& program) {
+  const std::filesystem::path package = WindowsPackage();
+  if (package.empty()) return {(kBinFolder / program).string()};
+  const char* wine = std::getenv("PELMORA_TEST_WINE");
+  return {wine != nullptr ? wine : "wine", (package / (program + ".exe")).string()};
+}
+
+// SDL's drivers for a real window: X11 and no sound on Linux; under Wine, Windows' own, whose
+// sound finds no device on a machine without one, where the game must play on silently.
+std::vector<std::string> DriverVariables() {
+  if (WindowsPackage().empty()) return {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  return {"SDL_VIDEODRIVER=windows"};
+}
+
+// The folder a player starts the programs in: the build's data folder, or the package's own.
+std::filesystem::path PlayerFolder() {
+  const std::filesystem::path package = WindowsPackage();
+  return package.empty() ? kDataFolder : package;
+}
 
 // ---- Processes ------------------------------------------------------------------------------------
 
@@ -241,6 +272,29 @@ int CountRed(const Picture& screen, int left, int top, int right, int bottom) {
   return red;
 }
 
+// The windows that xev, watching the root window's substructure, saw mapped, other than
+// single-pixel ones (Wine maps a few of its own, out of sight at (-1, -1)). A window whose
+// creation xev did not see counts.
+int CountMappedWindows(const std::string& xevText) {
+  std::map<unsigned long, bool> tiny;  // by window: whether it was created single-pixel
+  int mapped = 0;
+  std::istringstream lines(xevText);
+  std::string line, previous;
+  while (std::getline(lines, line)) {
+    unsigned long window = 0;
+    int w = 0, h = 0;
+    if (previous.rfind("CreateNotify", 0) == 0 &&
+        std::sscanf(line.c_str(), " parent %*s window %lx, (%*d,%*d), width %d, height %d", &window, &w, &h) == 3) {
+      tiny[window] = w <= 1 && h <= 1;
+    } else if (previous.rfind("MapNotify", 0) == 0 && std::sscanf(line.c_str(), " event %*s window %lx,", &window) == 1) {
+      const auto created = tiny.find(window);
+      mapped += created != tiny.end() && created->second ? 0 : 1;
+    }
+    previous = line;
+  }
+  return mapped;
+}
+
 int CountNotBlack(const Picture& screen, int left, int top, int right, int bottom) {
   int lit = 0;
   for (int y = top; y < bottom; ++y) {
@@ -253,6 +307,14 @@ int CountNotBlack(const Picture& screen, int left, int top, int right, int botto
 
 class RealWindowTest : public ::testing::Test {
  protected:
+  // Under Wine each test ends its session, so that the next program finds its own screen: a
+  // session keeps the size of the screen it started on.
+  void TearDown() override {
+    if (WindowsPackage().empty()) return;
+    game_.reset();
+    EXPECT_EQ(std::system("wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1"), 0);
+  }
+
   void StartServer(int width, int height, int depth) {
     x_ = std::make_unique<XServer>(width, height, depth);
     ASSERT_TRUE(x_->Ready()) << "Xvfb did not start";
@@ -260,10 +322,16 @@ class RealWindowTest : public ::testing::Test {
     ASSERT_TRUE(x_->MoveMouse(0, 0));
   }
 
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> variables = DriverVariables();
+    variables.push_back(x_->DisplayVariable());
+    return variables;
+  }
+
   // Starts a program from `data` as the current folder.
-  void StartProgram(const std::string& program, const std::filesystem::path& data = kDataFolder) {
-    game_ = std::make_unique<Child>(std::vector<std::string>{(kBinFolder / program).string()}, data,
-                                    std::vector<std::string>{x_->DisplayVariable(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
+  void StartProgram(const std::string& program, const std::filesystem::path& data = PlayerFolder()) {
+    game_ = std::make_unique<Child>(ProgramCommand(program), data,
+                                    Environment(),
                                     scratch_.path() / "out.txt", scratch_.path() / "err.txt");
   }
 
@@ -380,7 +448,8 @@ TEST_F(RealWindowTest, MissingDeerEndsWithOneLineBeforeTheWindowShows) {
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_EQ(errors.rfind("Pelmora: cannot load picture \"Cerf.bmp\"", 0), 0u) << errors;
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(ReadFile(scratch_.path() / "xev.txt").find("MapNotify"), std::string::npos) << "the window was shown";
+  const std::string xev = ReadFile(scratch_.path() / "xev.txt");
+  EXPECT_EQ(CountMappedWindows(xev), 0) << "the window was shown:\n" << xev;
   const std::optional<Picture> screen = x_->Capture(scratch_.path());
   ASSERT_TRUE(screen);
   EXPECT_EQ(CountNotBlack(*screen, 0, 0, 1024, 768), 0);
@@ -469,6 +538,39 @@ TEST_F(RealWindowTest, AWindowUnmappedByAnotherClientEndsTheGameAsIfClosed) {
   ASSERT_TRUE(x_->Run("xdotool search --name Mistrane windowunmap"));
 
   EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess));
+  EXPECT_EQ(ReadFile(scratch_.path() / "err.txt"), "");
+}
+
+// Started as Explorer starts it, a Windows program has no standard error: the line shows in a
+// message box named after the program, and the program ends with 1 once the box is closed.
+TEST_F(RealWindowTest, WithoutStandardErrorTheLineShowsInAMessageBox) {
+  if (WindowsPackage().empty()) GTEST_SKIP() << "a Linux program always has a standard error";
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  test::ScratchFolder package;
+  std::filesystem::copy(WindowsPackage(), package.path(), std::filesystem::copy_options::recursive);
+  std::filesystem::remove(package.path() / "Cerf.bmp");
+  // Wine's "start" runs it through the shell, with no standard handles, from the package's
+  // folder; /wait passes its exit status on.
+  const auto windowsPath = [](const std::filesystem::path& path) {
+    std::string text = "Z:" + path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+  };
+  const char* wine = std::getenv("PELMORA_TEST_WINE");
+  game_ = std::make_unique<Child>(
+      std::vector<std::string>{wine != nullptr ? wine : "wine", "start", "/wait", "/d", windowsPath(package.path()),
+                               windowsPath(package.path() / "Pelmora.exe")},
+      package.path(), std::vector<std::string>{x_->DisplayVariable()}, scratch_.path() / "out.txt",
+      scratch_.path() / "err.txt");
+
+  ASSERT_TRUE(x_->Run("xdotool search --sync --name '^Pelmora$'")) << "no message box";
+  const std::optional<Picture> screen = x_->Capture(scratch_.path());
+  ASSERT_TRUE(screen);
+  EXPECT_GT(CountNotBlack(*screen, 312, 284, 712, 484), 10000) << "nothing shows in the middle of the screen";
+  EXPECT_TRUE(game_->Running()) << "the program did not wait for the box";
+
+  ASSERT_TRUE(x_->Run("sh -c 'xdotool key --window $(xdotool search --name ^Pelmora$) Return'"));
+  EXPECT_EQ(game_->Wait(10s), std::optional<int>(kExitStartFailure));
   EXPECT_EQ(ReadFile(scratch_.path() / "err.txt"), "");
 }
 

@@ -14,23 +14,30 @@ else()
   set(PELMORA_SOAK_HOURS 10 CACHE STRING "Hours of game time the soak plays each program for")
 endif()
 
-add_executable(soak_test soak_test.cpp headless_main.cpp)
-target_link_libraries(soak_test PRIVATE pelmora_display pelmora_display_test_support pelmora_heap_counter)
-target_compile_definitions(soak_test PRIVATE PELMORA_DATA_DIR="${PELMORA_DATA_DIR}")
-add_dependencies(soak_test pelmora_data)
-pelmora_warnings(soak_test)
-gtest_discover_tests(soak_test
-  PROPERTIES ENVIRONMENT PELMORA_SOAK_HOURS=${PELMORA_SOAK_HOURS} TIMEOUT 900 LABELS soak
-  DISCOVERY_TIMEOUT 30)
+# Not in the Windows build: the Linux build plays the same code for hours already.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_executable(soak_test soak_test.cpp headless_main.cpp)
+  target_link_libraries(soak_test PRIVATE pelmora_display pelmora_display_test_support pelmora_heap_counter)
+  target_compile_definitions(soak_test PRIVATE PELMORA_DATA_DIR="${PELMORA_DATA_DIR}")
+  add_dependencies(soak_test pelmora_data)
+  pelmora_warnings(soak_test)
+  gtest_discover_tests(soak_test
+    PROPERTIES ENVIRONMENT PELMORA_SOAK_HOURS=${PELMORA_SOAK_HOURS} TIMEOUT 900 LABELS soak
+    DISCOVERY_TIMEOUT 30)
+endif()
 
-# Broken and unusual pictures and sounds, in process and through the real program.
-add_executable(bad_files_test bad_files_test.cpp bmp_files.cpp headless_main.cpp)
-target_link_libraries(bad_files_test PRIVATE pelmora_game_driver)
-target_compile_definitions(bad_files_test PRIVATE PELMORA_DATA_DIR="${PELMORA_DATA_DIR}"
-  PELMORA_PROGRAM="$<TARGET_FILE:Pelmora>")
-add_dependencies(bad_files_test Pelmora pelmora_data)
-pelmora_warnings(bad_files_test)
-gtest_discover_tests(bad_files_test PROPERTIES TIMEOUT 300)
+# Broken and unusual pictures and sounds, in process and through the real program. FIFOs,
+# links to devices, memory limits and POSIX processes: a Linux build only. Under Wine, the
+# real-window tests start the Windows programs on a data folder without "Cerf.bmp".
+if(NOT WIN32)
+  add_executable(bad_files_test bad_files_test.cpp bmp_files.cpp headless_main.cpp)
+  target_link_libraries(bad_files_test PRIVATE pelmora_game_driver)
+  target_compile_definitions(bad_files_test PRIVATE PELMORA_DATA_DIR="${PELMORA_DATA_DIR}"
+    PELMORA_PROGRAM="$<TARGET_FILE:Pelmora>")
+  add_dependencies(bad_files_test Pelmora pelmora_data)
+  pelmora_warnings(bad_files_test)
+  gtest_discover_tests(bad_files_test PROPERTIES TIMEOUT 300)
+endif()
 
 # The renderer's device lost while the game runs.
 add_executable(lost_screen_test lost_screen_test.cpp headless_main.cpp)
