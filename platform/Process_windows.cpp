@@ -1,6 +1,8 @@
 // The process on Windows. The programs are GUI programs: started from Explorer they have no
 // standard error, so the failure line goes into a message box the player sees. Started with
 // a standard error (from a shell, by a test, under Wine), the line goes there and no box shows.
+// Whatever the libraries print on standard error goes to NUL; the game keeps its own copy of
+// the real standard error for its line.
 #include "platform/Process.h"
 
 #include <windows.h>
@@ -11,8 +13,10 @@
 namespace pelmora {
 namespace {
 
-bool HasStandardError() {
-  const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+HANDLE gameStderr = nullptr;  // the real standard error, once the C run time's is silenced
+bool prepared = false;
+
+bool IsUsable(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
@@ -36,12 +40,30 @@ std::wstring ProgramName() {
 
 }  // namespace
 
-void PrepareStandardStreams() {}
+void PrepareStandardStreams() {
+  if (prepared) return;
+  prepared = true;
+  const HANDLE original = GetStdHandle(STD_ERROR_HANDLE);
+  if (!IsUsable(original)) return;  // no standard error: the line will go into a box
+  if (!DuplicateHandle(GetCurrentProcess(), original, GetCurrentProcess(), &gameStderr, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    gameStderr = nullptr;
+    return;  // then the libraries' lines may show; the game's line does too
+  }
+  std::fflush(stderr);
+  if (std::freopen("NUL", "w", stderr) == nullptr) return;
+  const HANDLE quiet = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr);
+  if (quiet != INVALID_HANDLE_VALUE) SetStdHandle(STD_ERROR_HANDLE, quiet);
+}
 
 void ReportStartupFailure(std::string_view line) {
-  if (HasStandardError()) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    std::fflush(stderr);
+  const HANDLE out = gameStderr != nullptr ? gameStderr : GetStdHandle(STD_ERROR_HANDLE);
+  if (IsUsable(out)) {
+    std::string text(line);
+    text += "\r\n";
+    DWORD written = 0;
+    WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     return;
   }
   MessageBoxW(nullptr, Wide(line).c_str(), ProgramName().c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);

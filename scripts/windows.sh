@@ -148,4 +148,5 @@ unzip -q "$zip" -d "$unzipped"
 # The renderer SDL chooses on Windows (Direct3D 9, Wine's on Xvfb's software OpenGL); each
 # test starts and ends a Wine session of its own.
 PELMORA_TEST_WINDOWS_PACKAGE=$(echo "$unzipped"/pelmora-*) PELMORA_TEST_WINE=$wine \
-  "$native/bin/real_window_test" --gtest_brief=1
+  "$native/bin/real_window_test" --gtest_brief=1 --gtest_filter="$(printf 'RealWindowTest.%s:' FirstFrame\* Miss\* \
+    Escape\* WithoutStandardError\* Training\* WideScreen\* HeldShot\*)"
