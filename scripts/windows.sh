@@ -118,6 +118,8 @@ echo "== the programs import only Windows' own DLLs"
 # A Wine of the build's own, without its debug chatter or crash dialog (a crash dialog would
 # hang the run). `err+module` names a missing DLL when a program exits 53.
 export WINEPREFIX=$cross/wine WINEDEBUG=-all,err+module WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine draws Direct3D with the host's OpenGL, whose shader cache would land in the tester's home.
+export MESA_SHADER_CACHE_DISABLE=true
 unset WINEARCH
 wine=/usr/lib/wine/wine64
 if [[ ! -f $WINEPREFIX/.ready ]]; then
