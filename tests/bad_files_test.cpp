@@ -4,35 +4,50 @@
 // standard error naming the file, the display given back. A broken sound means silence.
 //
 // In process, with a Game on a hand-driven clock, for every file; and through the real
-// program binary, under a timeout, for one file per case.
+// program binary, under a timeout, for one file per case. Files only one system can have
+// come from bad_files_<system>.cpp.
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "bad_files.h"
 #include "bmp_files.h"
 #include "display/SpriteSet.h"
 #include "display_support.h"
 #include "game_driver.h"
 #include "platform/Picture.h"
 #include "platform/ShotSound.h"
+#include "run_program.h"
 
 namespace pelmora {
+namespace test {
+
+DataCopy::DataCopy() {
+  for (const auto& entry : std::filesystem::directory_iterator(PELMORA_DATA_DIR)) {
+    const std::filesystem::path copy = folder_.path() / entry.path().filename();
+    std::error_code noLink;
+    std::filesystem::create_symlink(entry.path(), copy, noLink);
+    if (noLink) std::filesystem::copy_file(entry.path(), copy);
+  }
+}
+
+void PutSparse(const DataCopy& data, std::string_view file, const std::string& head, std::uintmax_t bytes) {
+  data.Replace(file, head);
+  std::filesystem::resize_file(data / file, bytes);
+}
+
+}  // namespace test
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,42 +61,11 @@ constexpr Point kEmptySky = {512, 300};
 constexpr auto kStartUpTimeout = std::chrono::seconds(60);
 constexpr auto kRunningFor = std::chrono::milliseconds(2000);
 
-// A copy of the data folder made of links to the built files, one of which the test replaces.
-class DataCopy {
- public:
-  DataCopy() {
-    for (const auto& entry : fs::directory_iterator(kDataFolder)) {
-      fs::create_symlink(entry.path(), folder_.path() / entry.path().filename());
-    }
-  }
-  fs::path operator/(std::string_view file) const { return folder_.path() / file; }
-  const fs::path& path() const { return folder_.path(); }
-  // Removes the file of that name, leaving nothing in its place.
-  void Remove(std::string_view file) const { fs::remove(*this / file); }
-  void Replace(std::string_view file, const std::string& bytes) const {
-    Remove(file);
-    test::WriteFile(*this / file, bytes);
-  }
-
- private:
-  test::ScratchFolder folder_;
-};
-
-// Puts something that is not a regular file in place of `file`: a FIFO with no writer, on
-// which opening for reading would wait for ever, or a link to an endless device.
-void PutFifo(const DataCopy& data, std::string_view file) {
-  data.Remove(file);
-  ASSERT_EQ(::mkfifo((data / file).c_str(), 0644), 0);
-}
-void PutLinkTo(const DataCopy& data, std::string_view file, const char* target) {
-  data.Remove(file);
-  fs::create_symlink(target, data / file);
-}
-// A file of `bytes` starting with `head`, the rest a hole that reads as zeros and takes no disk.
-void PutSparse(const DataCopy& data, std::string_view file, const std::string& head, std::uintmax_t bytes) {
-  data.Replace(file, head);
-  fs::resize_file(data / file, bytes);
-}
+using test::DataCopy;
+using test::HostileSound;
+using test::Original;
+using test::Outcome;
+using test::PictureCase;
 
 // A RIFF WAVE header for `dataBytes` bytes of PCM sound; the samples follow it.
 std::string WaveHeader(int bits, int channels, std::uint32_t rate, std::uint32_t dataBytes) {
@@ -101,31 +85,9 @@ std::string WaveHeader(int bits, int channels, std::uint32_t rate, std::uint32_t
 }
 
 // Whether the permissions of a file keep this process from reading it (not so for root).
-bool PermissionsStopReading(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  if (fd < 0) return true;
-  ::close(fd);
-  return false;
-}
+bool PermissionsStopReading(const fs::path& file) { return !std::ifstream(file, std::ios::binary).is_open(); }
 
 // ---- The cases ---------------------------------------------------------------------------
-
-enum class Outcome { kLoads, kFails, kLoadsOrFails };
-
-// What a case puts in place of a picture, and what that picture then looks like.
-struct Original {
-  std::string bytes;
-  Image image;
-};
-
-struct PictureCase {
-  const char* name;
-  Outcome outcome;
-  // Puts the replacement for `file` into `data`.
-  void (*make)(const DataCopy& data, std::string_view file, const Original& original);
-  // The picture the replacement holds, for the cases that may load.
-  Image (*expected)(const Original& original);
-};
 
 Image AsBefore(const Original& original) { return original.image; }
 template <int kBits>
@@ -238,13 +200,9 @@ const PictureCase kPictureCases[] = {
        fs::create_directory(d / f);
      },
      nullptr},
-    {"Fifo", Outcome::kFails, [](const DataCopy& d, std::string_view f, const Original&) { PutFifo(d, f); },
-     nullptr},
-    {"LinkToAnEndlessDevice", Outcome::kFails,
-     [](const DataCopy& d, std::string_view f, const Original&) { PutLinkTo(d, f, "/dev/zero"); }, nullptr},
     {"LargerThanAnyPicture", Outcome::kFails,
      [](const DataCopy& d, std::string_view f, const Original& o) {
-       PutSparse(d, f, o.bytes, dd::kMaxPictureFileBytes + 1);
+       test::PutSparse(d, f, o.bytes, dd::kMaxPictureFileBytes + 1);
      },
      nullptr},
     // As root, permissions do not stop reading: the file then has to load as it is.
@@ -255,6 +213,20 @@ const PictureCase kPictureCases[] = {
      },
      AsBefore},
 };
+
+// Both tables, each case followed by this system's own.
+template <typename Case>
+const std::vector<Case>& Joined(std::span<const Case> common, std::span<const Case> system) {
+  static const std::vector<Case> all = [&] {
+    std::vector<Case> joined(common.begin(), common.end());
+    joined.insert(joined.end(), system.begin(), system.end());
+    return joined;
+  }();
+  return all;
+}
+const std::vector<PictureCase>& AllPictureCases() {
+  return Joined<PictureCase>(kPictureCases, test::SystemPictureCases());
+}
 
 const Original& OriginalOf(std::string_view file) {
   static std::map<std::string, Original, std::less<>> originals;
@@ -282,19 +254,22 @@ Outcome ExpectedOutcome(const PictureCase& c, const DataCopy& data, std::string_
 
 // ---- Checks ------------------------------------------------------------------------------
 
-// Standard error, caught while it lives.
+// Standard error, caught while it lives, in a file of a scratch folder of its own (Windows'
+// tmpfile() writes to the drive's root, which a test may not write to).
 class StderrCapture {
  public:
-  StderrCapture() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
+  StderrCapture()
+      : file_(std::fopen((folder_.path() / "stderr.txt").string().c_str(), "w+b")), saved_(::dup(STDERR_FILENO)) {
     std::fflush(stderr);
-    ::dup2(::fileno(file_), STDERR_FILENO);
+    if (file_ != nullptr) ::dup2(::fileno(file_), STDERR_FILENO);
+    if (file_ == nullptr) ADD_FAILURE() << "cannot open a file for standard error";
   }
   ~StderrCapture() {
     Stop();
-    std::fclose(file_);
+    if (file_ != nullptr) std::fclose(file_);
   }
   std::string Stop() {
-    if (saved_ >= 0) {
+    if (saved_ >= 0 && file_ != nullptr) {
       std::fflush(stderr);
       ::dup2(saved_, STDERR_FILENO);
       ::close(saved_);
@@ -307,6 +282,7 @@ class StderrCapture {
   }
 
  private:
+  test::ScratchFolder folder_;
   std::FILE* file_;
   int saved_;
   std::string text_;
@@ -414,7 +390,7 @@ TEST_P(BrokenPicture, EveryPictureLoadsCorrectlyOrEndsTheStartUpCleanly) {
 
 std::string CaseName(const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BrokenPicture, ::testing::ValuesIn(kPictureCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenPicture, ::testing::ValuesIn(AllPictureCases()), CaseName);
 
 // ---- The sound ---------------------------------------------------------------------------
 
@@ -468,29 +444,23 @@ std::string SoundCaseName(const ::testing::TestParamInfo<SoundCase>& info) { ret
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenSound, ::testing::ValuesIn(kSoundCases), SoundCaseName);
 
-// Sounds the game must not wait on, nor hold much memory for: each means silence, and says why.
-struct HostileSound {
-  const char* name;
-  void (*make)(const DataCopy& data);
-  const char* reason;  // part of the silence reason
-};
-
 // At 8 kHz in 8-bit mono, one second of sound decodes to 176400 bytes at the device's 44.1 kHz
 // in 16-bit stereo: 48 s pass the bound.
 constexpr std::uint32_t kLongEightBitBytes = 8000 * 48;
 
 const HostileSound kHostileSounds[] = {
-    {"Fifo", [](const DataCopy& d) { PutFifo(d, kSound); }, "not a regular file"},
-    {"LinkToZeros", [](const DataCopy& d) { PutLinkTo(d, kSound, "/dev/zero"); }, "not a regular file"},
-    {"LinkToRandomBytes", [](const DataCopy& d) { PutLinkTo(d, kSound, "/dev/urandom"); }, "not a regular file"},
     {"SixteenMegabytesOfEightBitSound",
-     [](const DataCopy& d) { PutSparse(d, kSound, WaveHeader(8, 1, 8000, 16u << 20), (16u << 20) + 44); },
+     [](const DataCopy& d) { test::PutSparse(d, kSound, WaveHeader(8, 1, 8000, 16u << 20), (16u << 20) + 44); },
      "larger than"},
     {"AShortFileThatDecodesLong",
-     [](const DataCopy& d) { PutSparse(d, kSound, WaveHeader(8, 1, 8000, kLongEightBitBytes), kLongEightBitBytes + 44); },
+     [](const DataCopy& d) { test::PutSparse(d, kSound, WaveHeader(8, 1, 8000, kLongEightBitBytes), kLongEightBitBytes + 44); },
      "once decoded"},
     {"NotAWave", [](const DataCopy& d) { d.Replace(kSound, "OggS" + std::string(4000, '\x01')); }, "not a WAVE"},
 };
+
+const std::vector<HostileSound>& AllHostileSounds() {
+  return Joined<HostileSound>(kHostileSounds, test::SystemHostileSounds());
+}
 
 class HostileSoundTest : public ::testing::TestWithParam<HostileSound> {};
 
@@ -507,7 +477,7 @@ TEST_P(HostileSoundTest, IsSilentAtOnceAndSaysWhy) {
 
 std::string HostileSoundName(const ::testing::TestParamInfo<HostileSound>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileSoundTest, ::testing::ValuesIn(kHostileSounds), HostileSoundName);
+INSTANTIATE_TEST_SUITE_P(Cases, HostileSoundTest, ::testing::ValuesIn(AllHostileSounds()), HostileSoundName);
 
 // The decoded bound, on both sides: 8-bit mono at the device's rate decodes to four bytes a
 // frame, so 2 Mi frames take the whole 8 MiB and one frame more is too many.
@@ -525,13 +495,6 @@ TEST(ShotSoundBound, ASoundThatDecodesToTheBoundPlaysAndOneFrameMoreIsSilent) {
 
 // ---- The real program --------------------------------------------------------------------
 
-struct ProgramRun {
-  bool finished = false;  // by itself, before it was asked to quit
-  int status = -1;        // exit status, or -1 when ended by a signal
-  std::string stderrText;
-  long peakKilobytes = 0;  // the most memory it held
-};
-
 // The most memory a game may hold: a few times what it needs. The sanitizers' shadow memory
 // and quarantine take more.
 #if defined(__SANITIZE_ADDRESS__)
@@ -540,85 +503,21 @@ constexpr long kMostKilobytes = 1024 * 1024;
 constexpr long kMostKilobytes = 400 * 1024;
 #endif
 
-// The memory a running process holds now, kB; 0 once it has ended.
-long ResidentKilobytes(pid_t pid) {
-  std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/statm").c_str(), "r");
-  if (status == nullptr) return 0;
-  long pages = 0, resident = 0;
-  const bool read = std::fscanf(status, "%ld %ld", &pages, &resident) == 2;
-  std::fclose(status);
-  return read ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-// Runs the game program in `folder` on SDL's dummy drivers. A program that is still running
-// after `runningFor` is asked to quit as the desktop asks (SIGTERM, which SDL turns into a
-// quit request); one that has not ended by `timeout` is killed and reported as hanging.
-ProgramRun RunProgram(const fs::path& folder, std::chrono::milliseconds runningFor, std::chrono::milliseconds timeout) {
-  int errPipe[2];
-  if (::pipe(errPipe) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(errPipe[1], STDERR_FILENO);
-    ::close(errPipe[0]);
-    ::close(errPipe[1]);
-    const int devNull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devNull, STDOUT_FILENO);
-    if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::execl(kProgram, kProgram, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(errPipe[1]);
-  ::fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
-  ProgramRun run;
-  const auto start = std::chrono::steady_clock::now();
-  bool asked = false;
-  int status = 0;
-  rusage usage{};
-  for (;;) {
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) run.stderrText.append(buffer, static_cast<std::size_t>(got));
-    if (::wait4(pid, &status, WNOHANG, &usage) == pid) break;
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (!asked && elapsed >= runningFor) {
-      ::kill(pid, SIGTERM);
-      asked = true;
-    }
-    if (elapsed >= timeout) {
-      ::kill(pid, SIGKILL);
-      ::wait4(pid, &status, 0, &usage);
-      run.stderrText += "(killed: it hung)\n";
-      break;
-    }
-    // A program whose memory runs away is stopped before it takes the machine's.
-    if (ResidentKilobytes(pid) > kMostKilobytes) {
-      ::kill(pid, SIGKILL);
-      ::wait4(pid, &status, 0, &usage);
-      run.stderrText += "(killed: it held more than " + std::to_string(kMostKilobytes) + " kB)\n";
-      break;
-    }
-    ::poll(nullptr, 0, 10);
-  }
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) run.stderrText.append(buffer, static_cast<std::size_t>(got));
-  ::close(errPipe[0]);
-  run.finished = !asked;
-  run.peakKilobytes = usage.ru_maxrss;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+test::ProgramRun RunProgram(const fs::path& folder, std::chrono::milliseconds runningFor,
+                            std::chrono::milliseconds timeout) {
+  return test::RunProgram(kProgram, folder, runningFor, timeout, kMostKilobytes);
 }
 
 // Every case that must end the start-up, on one picture each, taken in turn from the nineteen.
 TEST(Program, EndsItsStartUpCleanlyOnEachBrokenPicture) {
   std::size_t turn = 0;
-  for (const PictureCase& c : kPictureCases) {
+  for (const PictureCase& c : AllPictureCases()) {
     if (c.outcome != Outcome::kFails) continue;
     const std::string_view file = kSpriteFiles[turn++ * 7 % kSpriteCount];
     SCOPED_TRACE(std::string(c.name) + " " + std::string(file));
     DataCopy data;
     c.make(data, file, OriginalOf(file));
-    const ProgramRun run = RunProgram(data.path(), kStartUpTimeout, kStartUpTimeout);
+    const test::ProgramRun run = RunProgram(data.path(), kStartUpTimeout, kStartUpTimeout);
     EXPECT_TRUE(run.finished) << "it did not end by itself: " << run.stderrText;
     EXPECT_EQ(run.status, kExitStartFailure);
     ExpectOneLineNaming(run.stderrText, file);
@@ -626,33 +525,39 @@ TEST(Program, EndsItsStartUpCleanlyOnEachBrokenPicture) {
 }
 
 // Valid pictures in every layout at once, and a broken sound: the program runs until asked
-// to quit, then quits cleanly and silently.
+// to quit, then quits cleanly and silently (where the system can ask it; else it runs
+// silently until ended).
 TEST(Program, RunsOnValidLayoutsAndABrokenSoundUntilAskedToQuit) {
   DataCopy data;
   std::size_t turn = 0;
-  for (const PictureCase& c : kPictureCases) {
+  for (const PictureCase& c : AllPictureCases()) {
     if (c.outcome != Outcome::kLoads) continue;
     const std::string_view file = kSpriteFiles[turn++ * 5 % kSpriteCount];
     c.make(data, file, OriginalOf(file));
   }
   data.Replace(kSound, "RIFF");
-  const ProgramRun run = RunProgram(data.path(), kRunningFor, kStartUpTimeout);
+  const test::ProgramRun run = RunProgram(data.path(), kRunningFor, kStartUpTimeout);
   EXPECT_FALSE(run.finished) << "it ended by itself: " << run.stderrText;
-  EXPECT_EQ(run.status, kExitSuccess);
+  if (run.quitRequested) {
+    EXPECT_EQ(run.status, kExitSuccess);
+  }
   EXPECT_EQ(run.stderrText, "");
 }
 
-// Each hostile sound through the real program: it plays, silently, until asked to quit, and
-// holds no more memory than the bound.
+// Each hostile sound through the real program: it plays, silently, until asked to quit (or
+// ended), and holds no more memory than the bound.
 TEST(Program, PlaysSilentlyOnEachHostileSoundWithinItsMemory) {
-  for (const HostileSound& sound : kHostileSounds) {
+  for (const HostileSound& sound : AllHostileSounds()) {
     SCOPED_TRACE(sound.name);
     DataCopy data;
     sound.make(data);
-    const ProgramRun run = RunProgram(data.path(), kRunningFor, kStartUpTimeout);
+    const test::ProgramRun run = RunProgram(data.path(), kRunningFor, kStartUpTimeout);
     EXPECT_FALSE(run.finished) << "it ended by itself: " << run.stderrText;
-    EXPECT_EQ(run.status, kExitSuccess);
+    if (run.quitRequested) {
+      EXPECT_EQ(run.status, kExitSuccess);
+    }
     EXPECT_EQ(run.stderrText, "");
+    EXPECT_GT(run.peakKilobytes, 0) << "its memory was not watched";
     EXPECT_LE(run.peakKilobytes, kMostKilobytes);
     std::printf("%s: peak %ld kB\n", sound.name, run.peakKilobytes);
   }

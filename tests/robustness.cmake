@@ -26,18 +26,25 @@ if(NOT CMAKE_CROSSCOMPILING)
     DISCOVERY_TIMEOUT 30)
 endif()
 
-# Broken and unusual pictures and sounds, in process and through the real program. FIFOs,
-# links to devices, memory limits and POSIX processes: a Linux build only. Under Wine, the
-# real-window tests start the Windows programs on a data folder without "Cerf.bmp".
-if(NOT WIN32)
-  add_executable(bad_files_test bad_files_test.cpp bmp_files.cpp headless_main.cpp)
-  target_link_libraries(bad_files_test PRIVATE pelmora_game_driver)
-  target_compile_definitions(bad_files_test PRIVATE PELMORA_DATA_DIR="${PELMORA_DATA_DIR}"
-    PELMORA_PROGRAM="$<TARGET_FILE:Pelmora>")
-  add_dependencies(bad_files_test Pelmora pelmora_data)
-  pelmora_warnings(bad_files_test)
-  gtest_discover_tests(bad_files_test PROPERTIES TIMEOUT 300)
+# Broken and unusual pictures and sounds, in process and through the real program. What only
+# one system has (FIFOs and links to devices on Linux, files held open without sharing on
+# Windows) and how a program is run and watched are in one file per system.
+if(WIN32)
+  set(bad_files_system windows)
+else()
+  set(bad_files_system linux)
 endif()
+add_executable(bad_files_test bad_files_test.cpp bad_files_${bad_files_system}.cpp
+  run_program_${bad_files_system}.cpp bmp_files.cpp headless_main.cpp)
+target_link_libraries(bad_files_test PRIVATE pelmora_game_driver)
+if(WIN32)
+  target_link_libraries(bad_files_test PRIVATE psapi)
+endif()
+target_compile_definitions(bad_files_test PRIVATE PELMORA_DATA_DIR="${PELMORA_DATA_DIR}"
+  PELMORA_PROGRAM="$<TARGET_FILE:Pelmora>")
+add_dependencies(bad_files_test Pelmora pelmora_data)
+pelmora_warnings(bad_files_test)
+gtest_discover_tests(bad_files_test PROPERTIES TIMEOUT 300)
 
 # The renderer's device lost while the game runs.
 add_executable(lost_screen_test lost_screen_test.cpp headless_main.cpp)
