@@ -4,21 +4,11 @@ if(NOT EXISTS "${PELMORA_NATIVE_BUILD}/data/Pelmora.wav")
   message(FATAL_ERROR "PELMORA_NATIVE_BUILD must name a native build with its data built "
                       "(cmake --build <it> --target pelmora_data); it is \"${PELMORA_NATIVE_BUILD}\"")
 endif()
-set(PELMORA_DATA_NAMES
-  Fond.bmp Fusil.bmp "Fusil Droite.bmp" "Fusil Bas.bmp" "Fusil Droite Bas.bmp"
-  Viseur.bmp Impact.bmp Cartouche.bmp Titre.bmp
-  Aigle.bmp Castor.bmp Cerf.bmp Ecureuil.bmp Lapin.bmp
-  Loup.bmp Marmotte.bmp Perdrix.bmp Renard.bmp Canard.bmp
-  Pelmora.wav)
-set(PELMORA_DATA_FILES)
 foreach(name IN LISTS PELMORA_DATA_NAMES)
   add_custom_command(
     OUTPUT "${PELMORA_DATA_DIR}/${name}"
     COMMAND ${CMAKE_COMMAND} -E copy "${PELMORA_NATIVE_BUILD}/data/${name}" "${PELMORA_DATA_DIR}/${name}"
     DEPENDS "${PELMORA_NATIVE_BUILD}/data/${name}"
     VERBATIM)
-  list(APPEND PELMORA_DATA_FILES "${PELMORA_DATA_DIR}/${name}")
 endforeach()
 add_custom_target(pelmora_data ALL DEPENDS ${PELMORA_DATA_FILES})
-# The packaging installs them.
-set(PELMORA_DATA_FILES ${PELMORA_DATA_FILES} PARENT_SCOPE)

@@ -49,16 +49,9 @@ endforeach()
 
 install(TARGETS Pelmora Zazivuduzevi RUNTIME DESTINATION ${PELMORA_INSTALL_PROGRAMDIR})
 
-# The twenty files are named one by one: whatever else lands in the build's data folder
-# stays out of the installation.
-set(PELMORA_INSTALLED_DATA
-  Fond.bmp Fusil.bmp "Fusil Droite.bmp" "Fusil Bas.bmp" "Fusil Droite Bas.bmp"
-  Viseur.bmp Impact.bmp Cartouche.bmp Titre.bmp
-  Aigle.bmp Castor.bmp Cerf.bmp Ecureuil.bmp Lapin.bmp
-  Loup.bmp Marmotte.bmp Perdrix.bmp Renard.bmp Canard.bmp
-  Pelmora.wav)
-list(TRANSFORM PELMORA_INSTALLED_DATA PREPEND ${PELMORA_DATA_DIR}/)
-install(FILES ${PELMORA_INSTALLED_DATA} DESTINATION ${PELMORA_INSTALL_DATADIR})
+# The twenty files by name: whatever else lands in the build's data folder stays out of the
+# installation.
+install(FILES ${PELMORA_DATA_FILES} DESTINATION ${PELMORA_INSTALL_DATADIR})
 
 # --- launchers ---------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 
 #include "platform/FontFile.h"
 #include "platform/Screen.h"
+#include "platform/SdlDriver.h"
 
 namespace pelmora {
 namespace {
@@ -43,24 +44,7 @@ bool IsRealVideoDriver(std::string_view name) {
 }  // namespace
 
 bool StartVideo(std::string& error) {
-  const char* named = SDL_getenv("SDL_VIDEODRIVER");
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || (named != nullptr && *named != '\0')) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    error = SDL_GetError();
-    return false;
-  }
-  // Each real driver SDL offers, in SDL's own order of preference.
-  std::string reasons;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const char* driver = SDL_GetVideoDriver(i);
-    if (driver == nullptr || !IsRealVideoDriver(driver)) continue;
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    reasons.append(reasons.empty() ? "" : "; ").append(SDL_GetError());
-  }
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "", SDL_HINT_OVERRIDE);
-  error = reasons.empty() ? std::string("this SDL has no driver for a real screen") : reasons;
-  return false;
+  return StartSdlDriver(SDL_INIT_VIDEO, IsRealVideoDriver, "this SDL has no driver for a real screen", error);
 }
 
 GameWindow::GameWindow(Clock& clock, WindowEvents& events)

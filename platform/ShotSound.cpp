@@ -8,6 +8,7 @@
 
 #include "platform/AudioChoice.h"
 #include "platform/ReadFile.h"
+#include "platform/SdlDriver.h"
 
 namespace pelmora {
 namespace {
@@ -60,31 +61,11 @@ bool ReadWaveShape(const std::vector<unsigned char>& bytes, WaveShape& shape, st
   return false;
 }
 
-// Starts SDL's audio: the driver SDL_AUDIODRIVER names, else the first usable one in SDL's
-// order. False with `why` set when none starts.
-bool StartAudio(std::string& why) {
-  const char* named = SDL_getenv("SDL_AUDIODRIVER");
-  if (named != nullptr && *named != '\0') {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
-    why = SDL_GetError();
-    return false;
-  }
-  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
-    const char* driver = SDL_GetAudioDriver(i);
-    if (driver == nullptr || !AudioDriverUsable(driver)) continue;
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
-    why.append(why.empty() ? "" : "; ").append(SDL_GetError());
-  }
-  if (why.empty()) why = "no sound server or device";
-  return false;
-}
-
 }  // namespace
 
 ShotSound::ShotSound(std::string_view fileName) {
   const std::string quoted = "\"" + std::string(fileName) + "\"";
-  if (std::string why; !StartAudio(why)) {
+  if (std::string why; !StartSdlDriver(SDL_INIT_AUDIO, AudioDriverUsable, "no sound server or device", why)) {
     silenceReason_ = "no audio device, " + quoted + " stays silent: " + why;
     return;
   }

@@ -1,0 +1,19 @@
+#pragma once
+// Platform-internal: starting one of SDL's subsystems on a driver the game accepts.
+
+#include <SDL.h>
+
+#include <string>
+#include <string_view>
+
+namespace pelmora {
+
+// Starts `subsystem` (SDL_INIT_VIDEO or SDL_INIT_AUDIO; counted: each success wants its
+// SDL_QuitSubSystem). A subsystem already running, or the driver the user names in
+// SDL_VIDEODRIVER / SDL_AUDIODRIVER, is taken as it is; otherwise each driver SDL offers, in
+// SDL's own order, that `acceptable` allows. False, with `error` giving each driver's reason,
+// or `noneAcceptable` when no driver was allowed, if none starts.
+bool StartSdlDriver(Uint32 subsystem, bool (*acceptable)(std::string_view driver), std::string_view noneAcceptable,
+                    std::string& error);
+
+}  // namespace pelmora
