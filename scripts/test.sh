@@ -9,7 +9,7 @@ source "$root/scripts/owner.sh"
 build_as_clone_owner "$0" "$@"
 
 echo "== build and test"
-cmake -S "$root" -B "$root/build" -DPELMORA_TESTS=ON -DPELMORA_BENCH=ON >/dev/null
+cmake -S "$root" -B "$root/build" -DPELMORA_TESTS=ON -DPELMORA_BENCH=ON -DPELMORA_WERROR=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
@@ -17,7 +17,7 @@ echo "== the frame benchmark, briefly, so that it keeps running"
 "$root/build/bin/frame_bench" --benchmark_min_time=0.01 --benchmark_color=false
 
 echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build-sanitize" -DPELMORA_TESTS=ON -DPELMORA_BENCH=OFF -DPELMORA_SANITIZE=ON >/dev/null
+cmake -S "$root" -B "$root/build-sanitize" -DPELMORA_TESTS=ON -DPELMORA_BENCH=OFF -DPELMORA_SANITIZE=ON -DPELMORA_WERROR=ON >/dev/null
 cmake --build "$root/build-sanitize" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -30,7 +30,7 @@ echo "== the picture-loading fuzzer, for a minute"
 # layout. Any crash, sanitizer report or broken promise fails the run and leaves its input in
 # build-fuzz/findings: add it to tests/fuzz/regressions, which every build's tests replay.
 fuzz="$root/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -DPELMORA_FUZZ=ON -DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -DPELMORA_FUZZ=ON -DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF -DPELMORA_WERROR=ON >/dev/null
 cmake --build "$fuzz" -j"$jobs" --target picture_fuzzer make_picture_seeds
 rm -rf "$fuzz/corpus" "$fuzz/findings"
 mkdir -p "$fuzz/findings"

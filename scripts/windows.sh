@@ -102,7 +102,7 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccac
 # Libraries of another key: the cached find results would point at the old ones.
 if ! grep -qsx "PELMORA_DEPENDENCIES:[A-Z]*=$deps" "$cross/CMakeCache.txt"; then rm -rf "$cross/CMakeCache.txt" "$cross/CMakeFiles"; fi
 cmake -S "$root" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPELMORA_DEPENDENCIES="$deps" \
-      -DPELMORA_NATIVE_BUILD="$native" -DPELMORA_TESTS=$tests -DPELMORA_BENCH=OFF "${launcher[@]}" >/dev/null
+      -DPELMORA_NATIVE_BUILD="$native" -DPELMORA_TESTS=$tests -DPELMORA_WERROR=$tests -DPELMORA_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$cross" -j"$jobs"
 (cd "$cross" && cpack -G ZIP >/dev/null)
 zip=$(ls "$cross"/pelmora-*-windows-x86_64.zip)

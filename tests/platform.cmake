@@ -11,10 +11,11 @@ add_executable(platform_display_test platform_display_test.cpp platform_fixtures
 add_executable(platform_window_test platform_window_test.cpp platform_fixtures.cpp)
 # Each system finds the window's font its own way.
 if(WIN32)
-  add_executable(font_file_test font_file_test_windows.cpp)
+  add_executable(font_file_test windows/font_file_test.cpp)
 else()
-  add_executable(font_file_test font_file_test_linux.cpp platform_fixtures.cpp)
+  add_executable(font_file_test linux/font_file_test.cpp platform_fixtures.cpp)
 endif()
+target_include_directories(font_file_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # Counts every allocation over steady-state frames; its own binary, since it replaces the
 # process's allocator.
 add_executable(platform_alloc_test platform_alloc_test.cpp platform_fixtures.cpp)

@@ -29,13 +29,9 @@ endif()
 # Broken and unusual pictures and sounds, in process and through the real program. What only
 # one system has (FIFOs and links to devices on Linux, files held open without sharing on
 # Windows) and how a program is run and watched are in one file per system.
-if(WIN32)
-  set(bad_files_system windows)
-else()
-  set(bad_files_system linux)
-endif()
-add_executable(bad_files_test bad_files_test.cpp bad_files_${bad_files_system}.cpp
-  run_program_${bad_files_system}.cpp bmp_files.cpp headless_main.cpp)
+add_executable(bad_files_test bad_files_test.cpp ${PELMORA_OS}/bad_files.cpp ${PELMORA_OS}/run_program.cpp
+  bmp_files.cpp headless_main.cpp)
+target_include_directories(bad_files_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(bad_files_test PRIVATE pelmora_game_driver)
 if(WIN32)
   target_link_libraries(bad_files_test PRIVATE psapi)
