@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "game/Rules.h"
+
 namespace pelmora {
 namespace {
 
@@ -10,10 +12,6 @@ using dd::HRESULT;
 
 // Every sprite is drawn whole, its white pixels left out, waiting for the blitter.
 constexpr std::uint32_t kSpriteBlit = dd::DDBLTFAST_SRCCOLORKEY | dd::DDBLTFAST_WAIT;
-
-// The crosshair stands at the aim plus the sway plus this offset, pixels.
-constexpr int kCrosshairOffsetX = 87;
-constexpr int kCrosshairOffsetY = -16;
 
 // The cartridge row: cartridge i (1 = first) at (i * kCartridgeSpacing, kCartridgeRowY).
 constexpr int kCartridgeSpacing = 10;
@@ -147,7 +145,7 @@ HRESULT ComposeFrame(const GameState& state, DirectDrawSurface7& backBuffer, con
   // 5. The crosshair.
   if (notShot && playing) {
     DrawSprite(failures, backBuffer, sprites[SpriteId::kCrosshair],
-               state.aimX + state.swayX + kCrosshairOffsetX, state.aimY + state.swayY + kCrosshairOffsetY);
+               state.aimX + state.swayX + kCrosshairOffset.x, state.aimY + state.swayY + kCrosshairOffset.y);
   }
   // 6. The rifle.
   if (notShot && playing) DrawRifle(failures, backBuffer, sprites, state.aimX, state.aimY);

@@ -24,11 +24,6 @@ constexpr int kScreenCentreY = 384;
 // Pixels of mouse offset per pixel of drift per fast tick.
 constexpr int kDriftDivisor = 100;
 
-// The shot lands at the aim plus five times the sway plus this offset.
-constexpr int kSwayToImpact = 5;
-constexpr int kImpactOffsetX = 104;
-constexpr int kImpactOffsetY = -3;
-
 constexpr int kMaxTrophies = std::numeric_limits<std::int16_t>::max();
 
 // Floor of n / d for d > 0: rounds toward negative infinity (-1 / 100 is -1).
@@ -99,10 +94,9 @@ void UpdateSway(GameState& state) {
 void OnMouseDown(GameState& state, GameServices& services, int button) {
   state.titleVisible = false;
   if (button == kLeftButton && !state.roaming && state.ammo > 0) {
-    state.impactX = std::clamp(state.aimX + kSwayToImpact * state.swayX + kImpactOffsetX,
-                               kImpactMinX, kImpactMaxX);
-    state.impactY = std::clamp(state.aimY + kSwayToImpact * state.swayY + kImpactOffsetY,
-                               kImpactMinY, kImpactMaxY);
+    const Point impact = ImpactBeforeBounds({state.aimX, state.aimY}, {state.swayX, state.swayY});
+    state.impactX = std::clamp(impact.x, kImpactMinX, kImpactMaxX);
+    state.impactY = std::clamp(impact.y, kImpactMinY, kImpactMaxY);
     state.impactVisible = true;
     state.resultCount = 0;
     state.shotPending = true;

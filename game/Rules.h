@@ -16,6 +16,27 @@ inline constexpr int kSwayLimit = 12;
 inline constexpr int kImpactMinX = 1, kImpactMaxX = 1023;
 inline constexpr int kImpactMinY = 1, kImpactMaxY = 767;
 
+// The crosshair is drawn at the aim plus the sway plus this offset, pixels.
+inline constexpr Point kCrosshairOffset = {87, -16};
+// A shot lands at the crosshair's mark (this point of its picture, from the top-left corner)
+// plus kSwayBeyondCrosshair times the sway: the farther the crosshair has strayed from the
+// muzzle, the farther beyond it the shot goes. The point is then kept within the bounds above.
+inline constexpr Point kCrosshairMark = {17, 13};
+inline constexpr int kSwayBeyondCrosshair = 4;
+
+// Where a shot fired with this aim and sway lands, before it is kept within the bounds.
+constexpr Point ImpactBeforeBounds(Point aim, Point sway) {
+  constexpr int kSwayToImpact = 1 + kSwayBeyondCrosshair;  // the crosshair's own sway, then the rest
+  return {aim.x + kSwayToImpact * sway.x + kCrosshairOffset.x + kCrosshairMark.x,
+          aim.y + kSwayToImpact * sway.y + kCrosshairOffset.y + kCrosshairMark.y};
+}
+// The aim at which a shot with this sway lands at `impact` (a point within the bounds).
+constexpr Point AimFor(Point impact, Point sway) {
+  const Point offset = ImpactBeforeBounds({0, 0}, sway);
+  return {impact.x - offset.x, impact.y - offset.y};
+}
+
+// The mouse buttons, as the game window reports them to OnMouseDown.
 inline constexpr int kLeftButton = 1;
 inline constexpr int kRightButton = 2;
 

@@ -159,32 +159,19 @@ HRESULT DirectDrawSurface7::SetColorKey(std::uint32_t flags, const ColorKey& key
   return DD_OK;
 }
 
-HRESULT DirectDrawSurface7::DrawText(int x, int y, std::string_view utf8, bool atCurrentPosition) {
-  if (atCurrentPosition) {
-    x = textX_;
-    y = textY_;
-  }
-  if (utf8.empty()) {
-    textX_ = x;
-    textY_ = y;
-    return DD_OK;
-  }
+HRESULT DirectDrawSurface7::DrawText(int x, int y, std::string_view utf8, bool /*atCurrentPosition*/) {
+  if (utf8.empty()) return DD_OK;
   if (font_ == nullptr) return ERR_INVALIDPARAMS;
   SDL_Surface* text = font_->impl().Get(utf8, foreColour_, fontTransparent_);
   if (text == nullptr) return ERR_GENERIC;
   SDL_Rect to{x, y, text->w, text->h};
   Written();
-  textX_ = x + text->w;
-  textY_ = y;
   return SDL_BlitSurface(text, nullptr, surface_, &to) == 0 ? DD_OK : ERR_GENERIC;
 }
 
 HRESULT DirectDrawSurface7::Restore() { return screen_ != nullptr ? screen_->Restore() : DD_OK; }
 
-HRESULT DirectDrawSurface7::SetClipper(DirectDrawClipper& clipper) {
-  clipper_ = &clipper;
-  return DD_OK;
-}
+HRESULT DirectDrawSurface7::SetClipper(DirectDrawClipper& /*clipper*/) { return DD_OK; }
 
 Colour DirectDrawSurface7::GetPixel(int x, int y) const {
   if (PixelsReadable(surface_)) return ReadRgb565(surface_, x, y);
@@ -198,9 +185,7 @@ Colour DirectDrawSurface7::GetPixel(int x, int y) const {
 // ---- DirectDrawClipper ----
 
 HRESULT DirectDrawClipper::SetHWnd(std::uint32_t /*flags*/, WindowHandle window) {
-  if (window == nullptr) return ERR_INVALIDPARAMS;
-  window_ = window;
-  return DD_OK;
+  return window == nullptr ? ERR_INVALIDPARAMS : DD_OK;
 }
 
 // ---- DirectDraw7 ----
@@ -232,13 +217,11 @@ HRESULT DirectDraw7::SetDisplayMode(int width, int height, int bitsPerPixel, int
   std::string error;
   const HRESULT taken = window_->screen().Take(error);
   if (Failed(taken)) return Fail(taken, std::move(error));
-  displayTaken_ = true;
   return DD_OK;
 }
 
 HRESULT DirectDraw7::RestoreDisplayMode() {
   if (window_ != nullptr && window_->Loaded()) window_->screen().GiveBack();
-  displayTaken_ = false;
   return DD_OK;
 }
 
@@ -283,19 +266,6 @@ HRESULT DirectDraw7::CreateSurfaceFromFile(std::string_view bareFileName, Surfac
   bytes = {};
   if (pixels == nullptr) return Fail(ERR_BADFILE, quoted + " " + error);
 
-  constexpr std::uint32_t kSize = DDSD_WIDTH | DDSD_HEIGHT;
-  const bool sized = (desc.flags & kSize) == kSize && desc.width > 0 && desc.height > 0;
-  if (sized && (desc.width != pixels->w || desc.height != pixels->h)) {
-    SDL_Surface* scaled =
-        SDL_CreateRGBSurfaceWithFormat(0, desc.width, desc.height, kScreenBitsPerPixel, SDL_PIXELFORMAT_RGB565);
-    if (scaled == nullptr || SDL_BlitScaled(pixels, nullptr, scaled, nullptr) != 0) {
-      SDL_FreeSurface(scaled);
-      SDL_FreeSurface(pixels);
-      return Fail(ERR_GENERIC, "cannot scale " + quoted + ": " + SDL_GetError());
-    }
-    SDL_FreeSurface(pixels);
-    pixels = scaled;
-  }
   std::unique_ptr<std::uint16_t[]> own;
   SDL_Surface* kept = OverOwnPixels(pixels->w, pixels->h, own);
   if (kept == nullptr) {
@@ -304,7 +274,7 @@ HRESULT DirectDraw7::CreateSurfaceFromFile(std::string_view bareFileName, Surfac
   }
   CopyRows(pixels, Whole(pixels), kept, Whole(kept));
   SDL_FreeSurface(pixels);
-  desc.flags |= DDSD_CAPS | kSize;
+  desc.flags |= DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
   desc.caps = DDSCAPS_OFFSCREENPLAIN;
   desc.width = kept->w;
   desc.height = kept->h;

@@ -54,7 +54,7 @@ inline constexpr HRESULT ERR_GENERIC = 0xA0E70008;           // anything else SD
 
 constexpr bool Failed(HRESULT result) { return (result & 0x80000000u) != 0; }
 
-// SetCooperativeLevel flags.
+// SetCooperativeLevel flags: accepted, and they have no effect here (SetDisplayMode takes the display).
 inline constexpr std::uint32_t DDSCL_FULLSCREEN = 1;
 inline constexpr std::uint32_t DDSCL_ALLOWREBOOT = 2;
 inline constexpr std::uint32_t DDSCL_EXCLUSIVE = 16;
@@ -70,7 +70,7 @@ inline constexpr std::uint32_t DDCKEY_SRCBLT = 8;
 // BltFast flags.
 inline constexpr std::uint32_t DDBLTFAST_SRCCOLORKEY = 1;
 inline constexpr std::uint32_t DDBLTFAST_WAIT = 16;
-// Blt flags.
+// Blt flags: accepted, and they have no effect here (presenting waits for the display itself).
 inline constexpr std::uint32_t DDBLT_WAIT = 0x1000000;
 
 // The emulated screen: the only display mode offered.
@@ -148,7 +148,7 @@ class DirectDrawSurface7 {
   HRESULT BltFast(int x, int y, DirectDrawSurface7& src, const Rect* srcRect, std::uint32_t flags);
 
   // Copies `srcRect` of `src` (nullptr = all) onto `dst` of this surface (nullptr = all),
-  // scaling when the sizes differ, colour keys ignored. Onto the primary surface this is the
+  // scaling when the sizes differ, colour keys ignored; `flags` have no effect here. Onto the primary surface this is the
   // present: the result is clipped to the screen and shown; while the device is lost it
   // copies nothing and returns DDERR_SURFACELOST, until Restore(). Presenting the whole of a
   // surface set to SetDiscardOnPresent onto the whole primary exchanges their pixels instead
@@ -165,9 +165,9 @@ class DirectDrawSurface7 {
   HRESULT SetColorKey(std::uint32_t flags, const ColorKey& key);
 
   // Text style and text. DrawText draws UTF-8 text in the fore colour with the font set by
-  // SetFont, its top-left corner at (x, y) (or where the last text ended, when
-  // atCurrentPosition), clipped to the surface. Transparent (the default): only the letters
-  // are drawn. Each distinct text is rendered once per font and kept.
+  // SetFont, its top-left corner at (x, y), clipped to the surface. Transparent (the
+  // default): only the letters are drawn. Each distinct text is rendered once per font and
+  // kept. atCurrentPosition is accepted and has no effect here: text always stands at (x, y).
   void SetFontTransparency(bool transparent) { fontTransparent_ = transparent; }
   void SetForeColor(Colour colour) { foreColour_ = colour; }
   void SetFont(Font& font) { font_ = &font; }
@@ -177,6 +177,7 @@ class DirectDrawSurface7 {
   // on a surface that was never lost.
   HRESULT Restore();
 
+  // Accepted, and has no effect here: see DirectDrawClipper.
   HRESULT SetClipper(DirectDrawClipper& clipper);
 
   // The colour of a pixel, 8 bits a channel (red in the low byte; white exactly 0xFFFFFF).
@@ -197,24 +198,19 @@ class DirectDrawSurface7 {
   // was given, so a run-length encoded sprite keeps them plain beside its encoding.
   std::unique_ptr<std::uint16_t[]> pixels_;
   bool discardOnPresent_ = false;
-  DirectDrawClipper* clipper_ = nullptr;
   Font* font_ = nullptr;
   Colour foreColour_ = 0;
   bool fontTransparent_ = true;
-  int textX_ = 0, textY_ = 0;  // where the last text ended
 };
 
 // What GetPixel and ReadPixel return for a point outside: not a colour (white is 0xFFFFFF).
 inline constexpr Colour kInvalidColour = 0xFFFFFFFF;
 
-// Keeps presenting inside the window it is bound to.
+// Accepted, and has no effect here: the window always covers the emulated screen, and every
+// present is clipped to that screen. SetHWnd only refuses a missing window.
 class DirectDrawClipper {
  public:
   HRESULT SetHWnd(std::uint32_t flags, WindowHandle window);
-  WindowHandle hWnd() const { return window_; }
-
- private:
-  WindowHandle window_ = nullptr;
 };
 
 class DirectDraw7 {
@@ -241,9 +237,9 @@ class DirectDraw7 {
   HRESULT CreateSurface(const SurfaceDesc& desc, std::unique_ptr<DirectDrawSurface7>& surface);
 
   // Loads a BMP file by bare name from the current folder into an RGB565 surface of the
-  // picture's own size (or of desc's width and height, scaled, when DDSD_WIDTH | DDSD_HEIGHT
-  // are given); fills desc with the size. ERR_FILENOTFOUND or ERR_BADFILE on failure, with
-  // LastError() naming the file and the cause.
+  // picture's own size, and fills desc with that size (a size already in desc has no effect
+  // here). ERR_FILENOTFOUND or ERR_BADFILE on failure, with LastError() naming the file and
+  // the cause.
   HRESULT CreateSurfaceFromFile(std::string_view bareFileName, SurfaceDesc& desc,
                                 std::unique_ptr<DirectDrawSurface7>& surface);
 
@@ -258,7 +254,6 @@ class DirectDraw7 {
   HRESULT Fail(HRESULT code, std::string reason);
 
   GameWindow* window_ = nullptr;
-  bool displayTaken_ = false;
   bool videoInit_ = false;  // holds a reference on SDL's video subsystem
   std::string lastError_;
 };

@@ -163,7 +163,7 @@ void GameWindow::Dispatch(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
-        const int button = event.button.button == SDL_BUTTON_LEFT ? kMouseLeft : kMouseRight;
+        const int button = event.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton;
         events_.OnMouseDown(button, ShiftState(), ClampX(event.button.x), ClampY(event.button.y));
       }
       break;

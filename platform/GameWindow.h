@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "game/GameState.h"
+#include "game/Rules.h"
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
 
@@ -31,9 +32,8 @@ inline constexpr int kFontDpi = 96;
 inline constexpr int kGibierIntervalMs = 10000;
 inline constexpr int kViseurIntervalMs = 300;
 
-// The mouse buttons and the key the window reports.
-inline constexpr int kMouseLeft = 1;
-inline constexpr int kMouseRight = 2;
+// The key the window reports for Escape; the mouse buttons it reports are the rules' own
+// kLeftButton and kRightButton.
 inline constexpr int kKeyEscape = 27;
 // Shift state of OnMouseDown: a sum of these.
 inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
@@ -47,7 +47,7 @@ class WindowEvents {
   virtual void OnKeyPress(int /*charCode*/) {}  // ASCII code of the key; Escape = 27
   // x, y: 1024 x 768 game coordinates, clamped into 0..1023, 0..767.
   virtual void OnMouseMove(int /*x*/, int /*y*/) {}
-  // button: kMouseLeft or kMouseRight; shift: kShiftMask | kCtrlMask | kAltMask held.
+  // button: kLeftButton or kRightButton; shift: kShiftMask | kCtrlMask | kAltMask held.
   virtual void OnMouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {}
   virtual void OnGibierTick() {}
   virtual void OnViseurTick() {}

@@ -6,10 +6,6 @@
 namespace pelmora::test {
 namespace {
 
-// The shot lands at the aim plus five times the sway plus this offset.
-constexpr int kSwayToImpact = 5;
-constexpr Point kImpactOffset = {104, -3};
-
 // Where the game writes its texts, with room for the longest.
 constexpr Area kTextArea = {10, 0, 260, 60};
 
@@ -46,7 +42,7 @@ void GameDriver::PressButton(int button) {
   SDL_Event event{};
   event.type = SDL_MOUSEBUTTONDOWN;
   event.button.windowID = WindowId();
-  event.button.button = button == kMouseLeft ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+  event.button.button = button == kLeftButton ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
   event.button.state = SDL_PRESSED;
   event.button.clicks = 1;
   event.button.x = state().mouseX;
@@ -72,14 +68,13 @@ void GameDriver::RequestQuit() {
 
 void GameDriver::FireAt(Point impact) {
   // No tick comes between here and the press: the clock stands still, so the sway holds.
-  const Point aim = {impact.x - kImpactOffset.x - kSwayToImpact * state().swayX,
-                     impact.y - kImpactOffset.y - kSwayToImpact * state().swayY};
+  const Point aim = AimFor(impact, {state().swayX, state().swayY});
   ASSERT_TRUE(aim.x >= 0 && aim.x < 1024 && aim.y >= 0 && aim.y < 768)
       << "no aim puts the shot at (" << impact.x << ", " << impact.y << ") with this sway";
-  if (!state().roaming) PressButton(kMouseRight);
+  if (!state().roaming) PressButton(kRightButton);
   MoveMouse(aim.x, aim.y);
-  PressButton(kMouseRight);
-  PressButton(kMouseLeft);
+  PressButton(kRightButton);
+  PressButton(kLeftButton);
   ASSERT_TRUE(Iterate());
   ASSERT_TRUE(state().shotPending) << "the shot was not fired";
   ASSERT_EQ(state().impactX, impact.x);
@@ -94,7 +89,7 @@ void GameDriver::ShootAt(Point impact) {
 }
 
 void GameDriver::ParkRifle() {
-  if (!state().roaming) PressButton(kMouseRight);
+  if (!state().roaming) PressButton(kRightButton);
   MoveMouse(0, 0);
   Iterate();  // the pump moves the rifle
   Iterate();  // and this frame shows it there

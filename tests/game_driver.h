@@ -48,7 +48,7 @@ class GameDriver {
 
   // Synthetic input, delivered by the next event pump. Positions in game pixels.
   void MoveMouse(int x, int y);
-  void PressButton(int button);  // kMouseLeft or kMouseRight
+  void PressButton(int button);  // kLeftButton or kRightButton
   void PressKey(int sdlKeyCode);
   void RequestQuit();
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "display/SpriteSet.h"
+#include "game/Rules.h"
 #include "game_driver.h"
 #include "platform/Screen.h"
 
@@ -77,11 +78,11 @@ TEST_P(LostScreen, AShotFiredAcrossAResetIsJudgedFromItsOwnShotFrame) {
   const Point onAnimal = driver.PointOnAnimal(species);
 
   // Aim, hold and fire, with the device reset in the same pump.
-  const Point aim = {onAnimal.x - 104 - 5 * driver.state().swayX, onAnimal.y + 3 - 5 * driver.state().swayY};
-  if (!driver.state().roaming) driver.PressButton(kMouseRight);
+  const Point aim = AimFor(onAnimal, {driver.state().swayX, driver.state().swayY});
+  if (!driver.state().roaming) driver.PressButton(kRightButton);
   driver.MoveMouse(aim.x, aim.y);
-  driver.PressButton(kMouseRight);
-  driver.PressButton(kMouseLeft);
+  driver.PressButton(kRightButton);
+  driver.PressButton(kLeftButton);
   PushReset(GetParam());
   ASSERT_TRUE(driver.Iterate());
   ASSERT_TRUE(driver.state().shotPending);

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "game/Rules.h"
 #include "game_driver.h"
 #include "heap_counter.h"
 
@@ -43,7 +44,7 @@ class CountedPlay {
   }
   // Moves the mouse about while roaming, a few frames per move.
   void Wander() {
-    if (!d_.state().roaming) d_.PressButton(kMouseRight);
+    if (!d_.state().roaming) d_.PressButton(kRightButton);
     for (int step = 0; step < 10; ++step) {
       d_.MoveMouse(100 + 90 * step, 80 + 65 * step);  // across every rifle placement
       Iterate(3);
@@ -51,10 +52,11 @@ class CountedPlay {
   }
   void ShootAt(Point impact) {
     const GameState& s = d_.state();
-    if (!s.roaming) d_.PressButton(kMouseRight);
-    d_.MoveMouse(impact.x - 104 - 5 * s.swayX, impact.y + 3 - 5 * s.swayY);
-    d_.PressButton(kMouseRight);
-    d_.PressButton(kMouseLeft);
+    if (!s.roaming) d_.PressButton(kRightButton);
+    const Point aim = AimFor(impact, {s.swayX, s.swayY});
+    d_.MoveMouse(aim.x, aim.y);
+    d_.PressButton(kRightButton);
+    d_.PressButton(kLeftButton);
     Iterate(2);
     NextFastTick();
     Iterate(5);

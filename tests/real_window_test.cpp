@@ -33,6 +33,7 @@
 #include "display/SpriteSet.h"
 #include "display_support.h"
 #include "game/GameState.h"
+#include "game/Rules.h"
 
 namespace pelmora {
 namespace {
@@ -603,14 +604,14 @@ TEST_F(RealWindowTest, HeldShotLandsAtTheCrosshairPlusFourTimesItsSway) {
   std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(x_->Click(3));                // hold
   ASSERT_TRUE(x_->MoveMouse(20, 10));  // -5 and -4 a tick
-  const Point crosshair = {kAim.x + kSway + 87, kAim.y + kSway - 16};
+  const Point crosshair = {kAim.x + kSway + kCrosshairOffset.x, kAim.y + kSway + kCrosshairOffset.y};
   std::optional<Picture> screen =
       CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Viseur.bmp"), crosshair.x, crosshair.y); }, 5s);
   ASSERT_TRUE(screen) << "the crosshair did not drift to its limit";
 
   ASSERT_TRUE(x_->Click(1));  // fire
-  const Point centre = {crosshair.x + 17, crosshair.y + 13};
-  const Point impact = {centre.x + 4 * kSway, centre.y + 4 * kSway};
+  const Point mark = {crosshair.x + kCrosshairMark.x, crosshair.y + kCrosshairMark.y};
+  const Point impact = {mark.x + kSwayBeyondCrosshair * kSway, mark.y + kSwayBeyondCrosshair * kSway};
   screen = CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Impact.bmp"), impact.x, impact.y); }, 5s);
   ASSERT_TRUE(screen) << "no impact mark at (" << impact.x << ", " << impact.y << ")";
   EXPECT_TRUE(Shows(*screen, Sprite("Viseur.bmp"), crosshair.x, crosshair.y)) << "the sway moved";

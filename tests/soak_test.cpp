@@ -49,9 +49,6 @@ constexpr int kMaxBurstClicks = 8;
 // The first minute of game time (which holds the largest burst) is not counted for
 // allocations: the event queue and the renderer reach their full size in it.
 constexpr std::uint64_t kWarmUpMs = 60'000;
-// The shot lands at the aim plus five times the sway plus this offset.
-constexpr int kSwayToImpact = 5;
-constexpr Point kImpactOffset = {104, -3};
 constexpr int kMaxTrophies = std::numeric_limits<std::int16_t>::max();
 // The player aims at the animal until it has hit kHitsAimedFor of them: every hit brings the
 // next animal 100 ms sooner, and past that the animals come too fast to follow. The game's
@@ -195,7 +192,7 @@ class Soak {
         const Point p = AnyPoint();
         PushMotion(p.x, p.y);
       }
-      if (Chance(0.03)) PushClick(Chance(0.6) && !(Saving() && held_) ? kMouseLeft : kMouseRight, AnyPoint());
+      if (Chance(0.03)) PushClick(Chance(0.6) && !(Saving() && held_) ? kLeftButton : kRightButton, AnyPoint());
       const bool stall = Chance(kStallShare);
       clock_.Advance(static_cast<std::uint64_t>(stall ? Uniform(kMinStallMs, kMaxStallMs) : Uniform(kMinStepMs, kMaxStepMs)));
     }
@@ -226,7 +223,7 @@ class Soak {
       const Point p = AnyPoint();
       PushMotion(p.x, p.y);
       const bool left = Chance(0.6) && !(saving && held_);
-      PushClick(left ? kMouseLeft : kMouseRight, p);
+      PushClick(left ? kLeftButton : kRightButton, p);
     }
   }
 
@@ -236,12 +233,11 @@ class Soak {
     const GameState& s = game_.state();
     const Point spot = spots_[s.target];
     const Point impact = {s.targetX[s.target] + spot.x, s.targetY[s.target] + spot.y};
-    const Point aim = {impact.x - kImpactOffset.x - kSwayToImpact * s.swayX,
-                       impact.y - kImpactOffset.y - kSwayToImpact * s.swayY};
-    if (!s.roaming) PushClick(kMouseRight, aim);
+    const Point aim = AimFor(impact, {s.swayX, s.swayY});
+    if (!s.roaming) PushClick(kRightButton, aim);
     PushMotion(aim.x, aim.y);
-    PushClick(kMouseRight, aim);
-    PushClick(kMouseLeft, aim);
+    PushClick(kRightButton, aim);
+    PushClick(kLeftButton, aim);
   }
 
   void PushMotion(int x, int y) {
@@ -259,7 +255,7 @@ class Soak {
     SDL_Event event{};
     event.type = SDL_MOUSEBUTTONDOWN;
     event.button.windowID = windowId_;
-    event.button.button = button == kMouseLeft ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+    event.button.button = button == kLeftButton ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
     event.button.state = SDL_PRESSED;
     event.button.clicks = 1;
     event.button.x = at.x;
@@ -269,7 +265,7 @@ class Soak {
     event.button.state = SDL_RELEASED;
     SDL_PushEvent(&event);
 
-    if (button == kMouseRight) {
+    if (button == kRightButton) {
       held_ = !held_;
     } else if (held_ && game_.state().ammo > 0) {
       ++shotsThisPump_;

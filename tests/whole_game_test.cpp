@@ -117,8 +117,8 @@ TEST_F(WholeGameTest, SixMissesEndTheGameWithTheTrophyBoard) {
   EXPECT_GT(d().RedTextPixels(), 0) << "no \"Trophées:\"";
 
   // The game stays over and the loop goes on until Escape; the rifle no longer fires.
-  d().PressButton(kMouseRight);
-  d().PressButton(kMouseLeft);
+  d().PressButton(kRightButton);
+  d().PressButton(kLeftButton);
   EXPECT_TRUE(d().Iterate());
   EXPECT_FALSE(state().shotPending);
   d().RunUntil(2 * kFirstSpawnMs);
@@ -195,7 +195,7 @@ TEST_F(WholeGameTest, EscapeBehindAFloodOfInputEndsTheGameWithinAFewFramesInOrde
   constexpr int kMoves = 30000;  // each half of the flood: together nearly all SDL queues
   for (int i = 0; i < kMoves; ++i) d().MoveMouse(i % 1000, 100 + i % 7);
   d().MoveMouse(300, 200);
-  d().PressButton(kMouseRight);  // holds or releases the rifle where the first half left it
+  d().PressButton(kRightButton);  // holds or releases the rifle where the first half left it
   for (int i = 0; i < kMoves; ++i) d().MoveMouse(i % 1000, 400 + i % 7);
   d().MoveMouse(600, 500);
   d().PressKey(SDLK_ESCAPE);
