@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "display/ComposeFrame.h"
+#include "display/Display.h"
 #include "display/Game.h"
 #include "display/SpriteSet.h"
 #include "platform/Clock.h"
@@ -79,7 +80,6 @@ constexpr Point kCircleCentre = {400, 250};
 constexpr double kCircleRadius = 120;
 constexpr int kCircleSteps = 90;
 
-constexpr std::uint32_t kCooperativeLevel = dd::DDSCL_FULLSCREEN | dd::DDSCL_ALLOWREBOOT | dd::DDSCL_EXCLUSIVE;
 constexpr dd::Rect kWholeScreen = {0, 0, dd::kScreenWidth, dd::kScreenHeight};
 
 // Trophy board: picture j (from 1) of a row stands at x = kTrophySpacingX * j - kTrophyIndentX.
@@ -180,45 +180,28 @@ class DrivenGame {
 class DisplayRig {
  public:
   bool Open(std::string& failure) {
-    if (dd::Failed(dx_.DirectDrawCreate("", draw_))) return Fail(failure, "display: " + dx_.LastError());
-    if (window_.hWnd() == nullptr) return Fail(failure, "window: " + window_.LoadError());
-    const dd::SurfaceDesc primaryDesc = {dd::DDSD_CAPS, dd::DDSCAPS_PRIMARYSURFACE, 0, 0};
-    const dd::SurfaceDesc backDesc = {dd::DDSD_CAPS | dd::DDSD_WIDTH | dd::DDSD_HEIGHT, dd::DDSCAPS_OFFSCREENPLAIN,
-                                      dd::kScreenWidth, dd::kScreenHeight};
-    if (dd::Failed(draw_->SetCooperativeLevel(window_.hWnd(), kCooperativeLevel)) ||
-        dd::Failed(draw_->SetDisplayMode(dd::kScreenWidth, dd::kScreenHeight, dd::kScreenBitsPerPixel, 0, 0)) ||
-        dd::Failed(draw_->CreateSurface(primaryDesc, primary_)) ||
-        dd::Failed(draw_->CreateSurface(backDesc, back_))) {
-      return Fail(failure, "surfaces: " + draw_->LastError());
-    }
-    back_->SetDiscardOnPresent(true);  // as start-up sets the game's back buffer
-    if (!LoadSprites(*draw_, sprites_, failure)) return false;
-    for (std::string_view text : {text::kMiss, text::kHit, text::kTrophies}) {
-      if (dd::Failed(window_.font().Prepare(text, kRed, true))) return Fail(failure, "cannot render a text");
+    Display::Failure failed;
+    if (!display_.Open(window_, &sprites_, failed)) {
+      failure = failed.what + (failed.reason.empty() ? "" : ": " + failed.reason);
+      return false;
     }
     window_.Show();
     return true;
   }
 
-  dd::HRESULT Compose(const GameState& state) { return ComposeFrame(state, *back_, sprites_, window_.font()); }
-  dd::HRESULT Present() { return primary_->Blt(&kWholeScreen, *back_, nullptr, dd::DDBLT_WAIT); }
+  dd::HRESULT Compose(const GameState& state) {
+    return ComposeFrame(state, *display_.backBuffer, sprites_, window_.font());
+  }
+  dd::HRESULT Present() { return display_.primary->Blt(&kWholeScreen, *display_.backBuffer, nullptr, dd::DDBLT_WAIT); }
   void ShowAgain() { window_.screen().ShowAgain(); }
   const SpriteSet& sprites() const { return sprites_; }
 
  private:
-  static bool Fail(std::string& failure, std::string reason) {
-    failure = std::move(reason);
-    return false;
-  }
-
   ManualClock clock_;
   WindowEvents events_;
   GameWindow window_{clock_, events_};
-  dd::DirectX7 dx_;
-  std::unique_ptr<dd::DirectDraw7> draw_;
-  std::unique_ptr<dd::DirectDrawSurface7> primary_;
-  std::unique_ptr<dd::DirectDrawSurface7> back_;
   SpriteSet sprites_;
+  Display display_;
 };
 
 // Real time that never waits: the loop as it ran before presenting kept to the display.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "display/Display.h"
 #include "display/SpriteSet.h"
 #include "game/GameState.h"
 #include "platform/Clock.h"
@@ -36,7 +37,8 @@ class Game final : private WindowEvents {
 
   // Start-up, all or nothing; runs once: takes the display, loads the window (whose load
   // event runs InitGameState and starts both timers), creates the surfaces, loads the sprite
-  // set, opens the shot sound (silent when it cannot play) and shows the window. On failure ShutDown runs, one line naming what failed goes to standard
+  // set (all as Display::Open does it), opens the shot sound (silent when it cannot play) and
+  // shows the window. On failure ShutDown runs, one line naming what failed goes to standard
   // error, ExitStatus() becomes kExitStartFailure and false is returned.
   bool Start();
 
@@ -54,7 +56,7 @@ class Game final : private WindowEvents {
   int ExitStatus() const { return exitStatus_; }
   const GameState& state() const { return state_; }
   GameWindow& window() { return window_; }
-  dd::DirectDrawSurface7* backBuffer() { return backBuffer_.get(); }
+  dd::DirectDrawSurface7* backBuffer() { return display_.backBuffer.get(); }
 
  private:
   // The window's events.
@@ -66,13 +68,7 @@ class Game final : private WindowEvents {
   void OnGibierTick() override;
   void OnViseurTick() override;
 
-  // Start-up steps that can fail: each returns false after reporting what failed.
-  bool CreateDisplay();
-  bool LoadWindow();
-  bool TakeDisplay();
-  bool CreateSurfaces();
-  bool LoadSprites();
-  bool PrepareDrawing();
+  // Reports a failed start-up and ends the program; returns false.
   bool Fail(std::string_view what, std::string_view reason);
 
   void Present();
@@ -88,13 +84,8 @@ class Game final : private WindowEvents {
   std::unique_ptr<ShotSound> sound_;
   std::unique_ptr<PlatformServices> services_;
 
-  // Released by ShutDown, in this order: primary, back buffer, display object, root object.
-  std::unique_ptr<dd::DirectDrawSurface7> primary_;
-  std::unique_ptr<dd::DirectDrawSurface7> backBuffer_;
-  std::unique_ptr<dd::DirectDraw7> directDraw_;
-  std::unique_ptr<dd::DirectX7> directX_;
-  // Go with the game.
-  std::unique_ptr<dd::DirectDrawClipper> clipper_;
+  // Given back by ShutDown; the sprites go with the game.
+  Display display_;
   SpriteSet sprites_;
 
   // The most recent failure of a loop statement; a success does not clear it.

@@ -24,8 +24,10 @@
 #include <vector>
 
 #include "display/ComposeFrame.h"
+#include "display/Display.h"
 #include "display/SpriteSet.h"
 #include "display_support.h"
+#include "game/Rules.h"
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
 #include "platform/FrameConversion.h"
@@ -39,14 +41,12 @@ namespace fs = std::filesystem;
 
 const fs::path kDataFolder = PELMORA_TEST_DATA_DIR;
 constexpr dd::Rect kWholeScreen = {0, 0, dd::kScreenWidth, dd::kScreenHeight};
-constexpr std::uint32_t kCooperativeLevel = dd::DDSCL_FULLSCREEN | dd::DDSCL_ALLOWREBOOT | dd::DDSCL_EXCLUSIVE;
 
 // White patches painted into the landscape of the second picture set, clear of the two
 // probe points and of the animals' places.
 constexpr SDL_Rect kLandscapeHoles[] = {{100, 100, 40, 40}, {600, 300, 64, 8}, {0, 400, 3, 3}};
 
 // Layer offsets and places of a frame.
-constexpr Point kCrosshairOffset = {87, -16};
 constexpr Point kTextPlace = {10, 0};
 constexpr Point kTitlePlace = {250, 250};
 constexpr int kCartridgeSpacing = 10, kCartridgeRowY = 750;
@@ -178,24 +178,14 @@ std::string WindowDifferences(GameWindow& window, const SDL_Surface* expected) {
 }
 
 // The display taken on a window as start-up takes it, with the sprite set read from a folder.
-class Display {
+class Rig {
  public:
-  explicit Display(const fs::path& folder, Clock* clock = nullptr)
+  explicit Rig(const fs::path& folder, Clock* clock = nullptr)
       : folder_(folder), window_(clock != nullptr ? *clock : clock_, events_) {
-    if (dd::Failed(dx_.DirectDrawCreate("", draw_)) || window_.hWnd() == nullptr ||
-        dd::Failed(draw_->SetCooperativeLevel(window_.hWnd(), kCooperativeLevel)) ||
-        dd::Failed(draw_->SetDisplayMode(dd::kScreenWidth, dd::kScreenHeight, dd::kScreenBitsPerPixel, 0, 0))) {
-      throw std::runtime_error("cannot take the display");
+    Display::Failure failure;
+    if (!display_.Open(window_, &sprites_, failure)) {
+      throw std::runtime_error("cannot take the display: " + failure.what + ": " + failure.reason);
     }
-    const dd::SurfaceDesc primaryDesc = {dd::DDSD_CAPS, dd::DDSCAPS_PRIMARYSURFACE, 0, 0};
-    const dd::SurfaceDesc backDesc = {dd::DDSD_CAPS | dd::DDSD_WIDTH | dd::DDSD_HEIGHT, dd::DDSCAPS_OFFSCREENPLAIN,
-                                      dd::kScreenWidth, dd::kScreenHeight};
-    std::string failure;
-    if (dd::Failed(draw_->CreateSurface(primaryDesc, primary_)) || dd::Failed(draw_->CreateSurface(backDesc, back_)) ||
-        !LoadSprites(*draw_, sprites_, failure)) {
-      throw std::runtime_error("cannot make the surfaces: " + failure);
-    }
-    back_->SetDiscardOnPresent(true);  // as start-up sets the game's back buffer
     window_.Show();
   }
 
@@ -206,16 +196,16 @@ class Display {
   }
   // Composes into the back buffer; a layer left out for not fitting is no failure here.
   dd::HRESULT Compose(const GameState& state) {
-    const dd::HRESULT composed = ComposeFrame(state, *back_, sprites_, window_.font());
+    const dd::HRESULT composed = ComposeFrame(state, *display_.backBuffer, sprites_, window_.font());
     return composed == dd::ERR_NOTINSIDE ? dd::DD_OK : composed;
   }
   // What the shot is judged from: the presented primary surface.
   const SDL_Surface* Presented() { return window_.screen().primary(); }
   // Presents the back buffer as it stands.
-  dd::HRESULT Present() { return primary_->Blt(&kWholeScreen, *back_, nullptr, dd::DDBLT_WAIT); }
+  dd::HRESULT Present() { return display_.primary->Blt(&kWholeScreen, *display_.backBuffer, nullptr, dd::DDBLT_WAIT); }
   GameWindow& window() { return window_; }
-  dd::DirectDrawSurface7& primary() { return *primary_; }
-  dd::DirectDrawSurface7& back() { return *back_; }
+  dd::DirectDrawSurface7& primary() { return *display_.primary; }
+  dd::DirectDrawSurface7& back() { return *display_.backBuffer; }
   const dd::Screen::Counts& counts() { return window_.screen().counts(); }
 
  private:
@@ -223,11 +213,8 @@ class Display {
   ManualClock clock_;
   WindowEvents events_;
   GameWindow window_;
-  dd::DirectX7 dx_;
-  std::unique_ptr<dd::DirectDraw7> draw_;
-  std::unique_ptr<dd::DirectDrawSurface7> primary_;
-  std::unique_ptr<dd::DirectDrawSurface7> back_;
   SpriteSet sprites_;
+  Display display_;
 };
 
 // ---- The frames ----
@@ -308,13 +295,13 @@ class FrameIdentityTest : public ::testing::TestWithParam<Pictures> {
       }
       ASSERT_EQ(SDL_SaveBMP(landscape.get(), (folder_ / "Fond.bmp").string().c_str()), 0);
     }
-    display_ = std::make_unique<Display>(folder_);
+    display_ = std::make_unique<Rig>(folder_);
     plain_ = std::make_unique<PlainComposer>(folder_, display_->window().font().Path());
   }
 
   std::unique_ptr<test::ScratchFolder> scratch_;
   fs::path folder_;
-  std::unique_ptr<Display> display_;
+  std::unique_ptr<Rig> display_;
   std::unique_ptr<PlainComposer> plain_;
 };
 
@@ -358,7 +345,7 @@ TEST_P(FrameIdentityTest, LostDeviceKeepsTheLastFrameUntilRestored) {
 // frame after the primary was drawn on or the window exposed; the window then holds exactly
 // the frame.
 TEST_P(FrameIdentityTest, OnlyAChangedFrameIsShownAndTheWindowHoldsItWhole) {
-  Display& d = *display_;
+  Rig& d = *display_;
   const GameState ordinary = AfterMiss();
   SurfacePtr plain = plain_->Compose(ordinary);
   ASSERT_EQ(d.ComposeAndPresent(ordinary), dd::DD_OK);
@@ -427,7 +414,7 @@ class SteppingClock final : public Clock {
 // loop that fell behind goes on from where it is, not hurrying to catch up.
 TEST(Pacing, EveryPresentReturnsAtTheDisplaysNextRefresh) {
   SteppingClock clock;
-  Display d(kDataFolder, &clock);
+  Rig d(kDataFolder, &clock);
   const std::int64_t period = d.window().screen().refreshPeriodNs();
   ASSERT_EQ(period, 1'000'000'000 / 60);
   const GameState ordinary = AfterMiss(), shot = ShotFrame();

@@ -20,7 +20,7 @@ target_include_directories(font_file_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # process's allocator.
 add_executable(platform_alloc_test platform_alloc_test.cpp platform_fixtures.cpp)
 foreach(test IN LISTS PELMORA_HEADLESS_TESTS)
-  target_link_libraries(${test} PRIVATE pelmora_platform GTest::gtest_main)
+  target_link_libraries(${test} PRIVATE pelmora_display GTest::gtest_main)
   pelmora_warnings(${test})
   gtest_discover_tests(${test} TEST_LIST ${test}_CASES)
 endforeach()

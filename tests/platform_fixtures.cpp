@@ -98,34 +98,13 @@ void RecordingEvents::OnMouseDown(int button, int shift, int x, int y) {
 }
 
 DisplayRig::DisplayRig() {
-  using namespace dd;
-  if (dx.DirectDrawCreate("", draw) != DD_OK) {
-    ADD_FAILURE() << dx.LastError();
+  Display::Failure failure;
+  if (!display.Open(window, nullptr, failure)) {
+    ADD_FAILURE() << failure.what << ": " << failure.reason;
     return;
   }
-  const WindowHandle hwnd = window.hWnd();
-  if (hwnd == nullptr) {
-    ADD_FAILURE() << window.LoadError();
-    return;
-  }
-  EXPECT_EQ(draw->SetCooperativeLevel(hwnd, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE), DD_OK);
-  EXPECT_EQ(draw->SetDisplayMode(kScreenWidth, kScreenHeight, kScreenBitsPerPixel, 0, 0), DD_OK) << draw->LastError();
-  EXPECT_EQ(draw->CreateSurface(SurfaceDesc{DDSD_CAPS, DDSCAPS_PRIMARYSURFACE, 0, 0}, primary), DD_OK)
-      << draw->LastError();
-  Rect rect;
-  EXPECT_EQ(dx.GetWindowRect(hwnd, rect), DD_OK);
-  const SurfaceDesc backDesc{DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH, DDSCAPS_OFFSCREENPLAIN, rect.right - rect.left,
-                             rect.bottom - rect.top};
-  EXPECT_EQ(draw->CreateSurface(backDesc, back), DD_OK) << draw->LastError();
-  EXPECT_EQ(draw->CreateClipper(0, clipper), DD_OK);
-  EXPECT_EQ(clipper->SetHWnd(0, hwnd), DD_OK);
-  if (primary != nullptr) {
-    EXPECT_EQ(primary->SetClipper(*clipper), DD_OK);
-  }
-}
-
-DisplayRig::~DisplayRig() {
-  if (draw != nullptr) draw->RestoreDisplayMode();
+  // These tests draw onto what the back buffer already holds, so it keeps its pixels when presented.
+  back->SetDiscardOnPresent(false);
 }
 
 dd::HRESULT DisplayRig::PresentFilled(Colour colour) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/Display.h"
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
 #include "platform/GameWindow.h"
@@ -61,11 +62,11 @@ class RecordingEvents : public WindowEvents {
   }
 };
 
-// The window loaded on a hand-driven clock, and the display taken on it as Main does:
-// display object, cooperative level, 1024 x 768 x 16, primary, back buffer, clipper.
+// The window loaded on a hand-driven clock, and the display taken on it as start-up takes it
+// (Display::Open: display object, cooperative level, 1024 x 768 x 16, primary, back buffer,
+// clipper), without the sprites; its back buffer keeps its pixels when presented.
 struct DisplayRig {
   DisplayRig();
-  ~DisplayRig();
 
   // Fills the back buffer with `colour` and presents it; the present's result.
   dd::HRESULT PresentFilled(Colour colour);
@@ -73,11 +74,10 @@ struct DisplayRig {
   ManualClock clock;
   RecordingEvents events;
   GameWindow window{clock, events};
-  dd::DirectX7 dx;
-  std::unique_ptr<dd::DirectDraw7> draw;
-  std::unique_ptr<dd::DirectDrawClipper> clipper;
-  std::unique_ptr<dd::DirectDrawSurface7> primary;
-  std::unique_ptr<dd::DirectDrawSurface7> back;
+  Display display;
+  std::unique_ptr<dd::DirectDraw7>& draw = display.directDraw;
+  std::unique_ptr<dd::DirectDrawSurface7>& primary = display.primary;
+  std::unique_ptr<dd::DirectDrawSurface7>& back = display.backBuffer;
 };
 
 // Pushes a synthetic event, as the dummy video driver accepts.
