@@ -1,9 +1,12 @@
 #include "display/Game.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "display/ComposeFrame.h"
 #include "game/Rules.h"
+#include "platform/FrameLoop.h"
 #include "platform/Process.h"
 
 namespace pelmora {
@@ -110,12 +113,16 @@ void Game::OnViseurTick() { OnFastTick(state_, *services_); }
 
 int Main(bool trainingMode, Clock& clock) {
   PrepareStandardStreams();
-  Game game(trainingMode, clock);
-  if (!game.Start()) return game.ExitStatus();
-  while (game.RunIteration()) {
-  }
-  game.ShutDown();
-  return game.ExitStatus();
+  auto game = std::make_shared<Game>(trainingMode, clock);
+  if (!game->Start()) return game->ExitStatus();
+  // The loop owns the game: where the system drives the loop beyond this call, the game lives
+  // on until the loop has finished it.
+  std::function<bool()> iteration = [game] { return game->RunIteration(); };
+  std::function<int()> finish = [game = std::move(game)] {
+    game->ShutDown();
+    return game->ExitStatus();
+  };
+  return RunFrameLoop(std::move(iteration), std::move(finish));
 }
 
 }  // namespace pelmora

@@ -96,7 +96,9 @@ class Game final : private WindowEvents {
 
 // The program: start-up, the frame loop until `running` is false, ShutDown. Returns the
 // process exit status: kExitSuccess after Escape or closing the window, kExitStartFailure
-// when start-up failed. trainingMode is true only in the training program.
+// when start-up failed. Where the system drives the frame loop itself (FrameLoop.h), a start
+// that succeeded does not return: the loop ends the game. The clock must last as long.
+// trainingMode is true only in the training program.
 int Main(bool trainingMode, Clock& clock);
 
 }  // namespace pelmora

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <thread>
 
 namespace pelmora {
 
@@ -29,16 +28,12 @@ class SteadyClock final : public Clock {
     const auto elapsed = std::chrono::steady_clock::now() - origin_;
     return std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
   }
-  // Sleeps most of the wait, then spins the last bit: a sleep may end late by tens of
-  // microseconds (more where the system timer is coarse), a spin ends on time.
-  void WaitUntilNs(std::int64_t deadlineNs) override {
-    const std::int64_t sleepNs = deadlineNs - kSpinNs - NowNs();
-    if (sleepNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNs));
-    while (NowNs() < deadlineNs) {
-    }
-  }
+  // How the wait is done is each system's own (platform/<system>/SteadyClock.cpp): on the
+  // desktop it sleeps, then spins to the deadline; in the browser, whose page has one thread
+  // and paces the loop by animation frames, it returns at once and never spins.
+  void WaitUntilNs(std::int64_t deadlineNs) override;
 
-  // How long before the deadline sleeping stops and spinning starts.
+  // How long before the deadline sleeping stops and spinning starts, where the wait spins.
   static constexpr std::int64_t kSpinNs = 200'000;
 
  private:

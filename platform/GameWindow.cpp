@@ -33,9 +33,10 @@ int CharCode(const SDL_Keysym& key) {
   return code;
 }
 
-// The video drivers that show a window on a screen. SDL would otherwise fall back, with no
-// display, to its offscreen driver, and the game would run unseen.
-constexpr std::array<std::string_view, 4> kRealVideoDrivers = {"x11", "wayland", "kmsdrm", "windows"};
+// The video drivers that show a window on a screen (a browser's canvas, for emscripten). SDL
+// would otherwise fall back, with no display, to its offscreen driver, and the game would run
+// unseen.
+constexpr std::array<std::string_view, 5> kRealVideoDrivers = {"x11", "wayland", "kmsdrm", "windows", "emscripten"};
 
 bool IsRealVideoDriver(std::string_view name) {
   return std::find(kRealVideoDrivers.begin(), kRealVideoDrivers.end(), name) != kRealVideoDrivers.end();

@@ -155,8 +155,8 @@ class GameWindow {
 };
 
 // Platform-internal: starts SDL's video (counted: each success wants its SDL_QuitSubSystem).
-// Only a real video driver is used, one that shows on a screen (x11, wayland, kmsdrm,
-// windows), unless SDL_VIDEODRIVER names another: with no display there is no game, rather
+// Only a real video driver is used, one that shows on a screen (x11, wayland, kmsdrm, windows,
+// emscripten), unless SDL_VIDEODRIVER names another: with no display there is no game, rather
 // than a game running unseen. False, with `error` saying why (each driver's reason), when none
 // starts.
 bool StartVideo(std::string& error);

@@ -2,6 +2,7 @@
 
 #include "platform/FrameConversion.h"
 #include "platform/RendererChoice.h"
+#include "platform/ScreenCover.h"
 
 #include <SDL.h>
 
@@ -132,20 +133,25 @@ void Screen::DestroyRenderer() {
 
 HRESULT Screen::Take(std::string& error) {
   if (taken_) return DD_OK;
-  SDL_DisplayMode desktop;
-  const int display = SDL_GetWindowDisplayIndex(window_);
-  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) != 0) {
-    error = std::string("cannot read the desktop's display mode: ") + SDL_GetError();
-    return ERR_NODISPLAY;
-  }
-  // Without a window manager only a window placed at (0, 0) with the desktop's size really
-  // covers the screen; with one, the full-screen state does it.
-  SDL_SetWindowPosition(window_, 0, 0);
-  SDL_SetWindowSize(window_, desktop.w, desktop.h);
-  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    error = std::string("cannot make the game window full screen: ") + SDL_GetError();
-    SDL_SetWindowFullscreen(window_, 0);
-    return ERR_UNSUPPORTEDMODE;
+  if (!WindowCoversDesktop()) {
+    // The window shows the frame at its own size; what holds the window scales it.
+    SDL_SetWindowSize(window_, kScreenWidth, kScreenHeight);
+  } else {
+    SDL_DisplayMode desktop;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) != 0) {
+      error = std::string("cannot read the desktop's display mode: ") + SDL_GetError();
+      return ERR_NODISPLAY;
+    }
+    // Without a window manager only a window placed at (0, 0) with the desktop's size really
+    // covers the screen; with one, the full-screen state does it.
+    SDL_SetWindowPosition(window_, 0, 0);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      error = std::string("cannot make the game window full screen: ") + SDL_GetError();
+      SDL_SetWindowFullscreen(window_, 0);
+      return ERR_UNSUPPORTEDMODE;
+    }
   }
   const HRESULT made = CreateRenderer(error);
   if (Failed(made)) {

@@ -40,7 +40,8 @@ class Screen {
 
   bool Valid() const { return primary_ != nullptr; }
 
-  // Takes the display: desktop-fullscreen window at (0, 0), renderer with vsync when offered,
+  // Takes the display: desktop-fullscreen window at (0, 0) (a 1024 x 768 one where the system
+  // does not cover the desktop, ScreenCover.h), renderer with vsync when offered,
   // logical size 1024 x 768, streaming texture in the window's pixel format.
   HRESULT Take(std::string& error);
   // Gives the display back; safe at any time, any number of times.

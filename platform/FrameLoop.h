@@ -1,0 +1,17 @@
+#pragma once
+// How the frame loop is driven. On the desktop the program runs the loop itself and returns
+// when it ends; in the browser the page owns the loop and runs one iteration per animation
+// frame, so that the page stays responsive and a hidden tab pauses the game. Each system has
+// its own file for this; the build picks the one for its system.
+
+#include <functional>
+
+namespace pelmora {
+
+// Runs `iteration` until it returns false, then `finish`, whose result is the program's exit
+// status. Both are kept (and whatever they own lives) until `finish` has run. On the desktop
+// this returns that status. In the browser it does not return: the page calls the iterations,
+// and the end of the game goes to the page with the status.
+int RunFrameLoop(std::function<bool()> iteration, std::function<int()> finish);
+
+}  // namespace pelmora

@@ -1,0 +1,12 @@
+#pragma once
+// How the game window covers the screen once the display is taken. Each system has its own
+// file for this; the build picks the one for its system.
+
+namespace pelmora {
+
+// True when taking the display makes the window full screen at the desktop's own size, the
+// renderer scaling the frame into it (the desktop systems). False where the window keeps the
+// frame's own 1024 x 768 pixels and what holds it does the scaling and the full screen.
+bool WindowCoversDesktop();
+
+}  // namespace pelmora
