@@ -6,9 +6,8 @@ include(GoogleTest)
 pkg_check_modules(PELMORA_ASSETS_SDL REQUIRED IMPORTED_TARGET sdl2)
 
 add_executable(assets_test assets_test.cpp)
-target_link_libraries(assets_test PRIVATE pelmora_game PkgConfig::PELMORA_ASSETS_SDL GTest::gtest_main)
+target_link_libraries(assets_test PRIVATE pelmora_test_kit PkgConfig::PELMORA_ASSETS_SDL GTest::gtest_main)
 target_compile_definitions(assets_test PRIVATE
-  PELMORA_DATA_DIR="${PELMORA_DATA_DIR}"
   PELMORA_ASSET_SOURCES="${PROJECT_SOURCE_DIR}/assets"
   PELMORA_MAKE_ASSETS="$<TARGET_FILE:make_assets>")
 add_dependencies(assets_test pelmora_data)

@@ -22,12 +22,13 @@
 #include <vector>
 
 #include "game/GameState.h"
+#include "test_kit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataDir = PELMORA_DATA_DIR;
+const fs::path& kDataDir = pelmora::test::DataFolder();
 const fs::path kSourcesDir = PELMORA_ASSET_SOURCES;
 const fs::path kMakeAssets = PELMORA_MAKE_ASSETS;
 
@@ -121,22 +122,7 @@ ToolRun RunMakeAssets(const fs::path& sources, const fs::path& data, const fs::p
   return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, std::string(text.begin(), text.end())};
 }
 
-// A scratch folder of the test's own, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() : path_(fs::temp_directory_path() / ("pelmora-assets-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using pelmora::test::ScratchFolder;
 
 // ---------------------------------------------------------------------------------------------
 

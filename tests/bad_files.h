@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bmp_files.h"
-#include "display_support.h"
+#include "test_kit.h"
 
 namespace pelmora::test {
 

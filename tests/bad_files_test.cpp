@@ -24,7 +24,7 @@
 #include "bad_files.h"
 #include "bmp_files.h"
 #include "display/SpriteSet.h"
-#include "display_support.h"
+#include "test_kit.h"
 #include "game_driver.h"
 #include "platform/Picture.h"
 #include "platform/ShotSound.h"
@@ -34,7 +34,7 @@ namespace pelmora {
 namespace test {
 
 DataCopy::DataCopy() {
-  for (const auto& entry : std::filesystem::directory_iterator(PELMORA_DATA_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(test::DataFolder())) {
     const std::filesystem::path copy = folder_.path() / entry.path().filename();
     std::error_code noLink;
     std::filesystem::create_symlink(entry.path(), copy, noLink);
@@ -53,7 +53,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Image;
 
-const fs::path kDataFolder = PELMORA_DATA_DIR;
+const fs::path& kDataFolder = test::DataFolder();
 constexpr const char* kProgram = PELMORA_PROGRAM;
 constexpr Point kEmptySky = {512, 300};
 // How long the program may take to fail at start-up, and how long a running program is

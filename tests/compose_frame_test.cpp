@@ -11,7 +11,7 @@
 
 #include "display/ComposeFrame.h"
 #include "display/SpriteSet.h"
-#include "display_support.h"
+#include "test_kit.h"
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
 #include "platform/GameWindow.h"

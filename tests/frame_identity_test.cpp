@@ -4,12 +4,10 @@
 // surfaces. Checked for the first frame, the ordinary frame after a miss and after a hit,
 // the shot frame and a full trophy board; on the built pictures, and on them with white
 // patches in the landscape (where the fill must show through). Checked where it counts:
-// the primary surface the shot is judged from, and the window's own pixels; and the frame's
-// conversion into the window's format against SDL's, colour by colour.
+// the primary surface the shot is judged from, and the window's own pixels.
 //
-// Presenting also keeps to the display: a frame identical to the one on screen is not shown
-// again, a changed one shows whole however little changed, and every present returns at the
-// display's next refresh on the window's clock.
+// A frame identical to the one on screen is not shown again, and a changed one shows whole
+// however little changed.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -26,11 +24,10 @@
 #include "display/ComposeFrame.h"
 #include "display/Display.h"
 #include "display/SpriteSet.h"
-#include "display_support.h"
+#include "test_kit.h"
 #include "game/Rules.h"
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
-#include "platform/FrameConversion.h"
 #include "platform/GameWindow.h"
 #include "platform/Screen.h"
 
@@ -39,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataFolder = PELMORA_TEST_DATA_DIR;
+const fs::path& kDataFolder = test::DataFolder();
 constexpr dd::Rect kWholeScreen = {0, 0, dd::kScreenWidth, dd::kScreenHeight};
 
 // White patches painted into the landscape of the second picture set, clear of the two
@@ -180,8 +177,7 @@ std::string WindowDifferences(GameWindow& window, const SDL_Surface* expected) {
 // The display taken on a window as start-up takes it, with the sprite set read from a folder.
 class Rig {
  public:
-  explicit Rig(const fs::path& folder, Clock* clock = nullptr)
-      : folder_(folder), window_(clock != nullptr ? *clock : clock_, events_) {
+  explicit Rig(const fs::path& folder) : folder_(folder), window_(clock_, events_) {
     Display::Failure failure;
     if (!display_.Open(window_, &sprites_, failure)) {
       throw std::runtime_error("cannot take the display: " + failure.what + ": " + failure.reason);
@@ -395,90 +391,6 @@ TEST_P(FrameIdentityTest, OnlyAChangedFrameIsShownAndTheWindowHoldsItWhole) {
   ASSERT_EQ(d.ComposeAndPresent(ordinary), dd::DD_OK);
   EXPECT_EQ(d.counts().shown, before.shown + 1);
   EXPECT_EQ(WindowDifferences(d.window(), plain.get()), "");
-}
-
-// Time that moves by what each iteration's work takes, and by the waits asked of it.
-class SteppingClock final : public Clock {
- public:
-  std::uint64_t NowMs() override { return static_cast<std::uint64_t>(nowNs_ / 1'000'000); }
-  std::int64_t NowNs() override { return nowNs_; }
-  void WaitUntilNs(std::int64_t deadlineNs) override { nowNs_ = std::max(nowNs_, deadlineNs); }
-  void Work(std::int64_t ns) { nowNs_ += ns; }
-
- private:
-  std::int64_t nowNs_ = 1'000'000'000;
-};
-
-// Every present, shown or unchanged, returns at the display's next refresh (60 Hz here, as the
-// dummy display states no rate), however long the work before it took, up to one period. A
-// loop that fell behind goes on from where it is, not hurrying to catch up.
-TEST(Pacing, EveryPresentReturnsAtTheDisplaysNextRefresh) {
-  SteppingClock clock;
-  Rig d(kDataFolder, &clock);
-  const std::int64_t period = d.window().screen().refreshPeriodNs();
-  ASSERT_EQ(period, 1'000'000'000 / 60);
-  const GameState ordinary = AfterMiss(), shot = ShotFrame();
-  ASSERT_EQ(d.ComposeAndPresent(ordinary), dd::DD_OK);
-  const std::int64_t start = clock.NowNs();
-
-  struct Step {
-    const char* name;
-    const GameState* frame;
-    std::int64_t workNs;
-    std::int64_t returnsAfterNs;  // from `start`
-  };
-  const Step kSteps[] = {
-      {"unchanged, little work", &ordinary, 1'000'000, period},
-      {"shown, little work", &shot, 2'000'000, 2 * period},
-      {"shown, work of half a period", &ordinary, period / 2, 3 * period},
-      {"unchanged, late by half a period", &ordinary, period + period / 2, 4 * period + period / 2},
-      {"shown, back on time", &shot, 1'000'000, 5 * period + period / 2},
-  };
-  for (const Step& step : kSteps) {
-    SCOPED_TRACE(step.name);
-    clock.Work(step.workNs);
-    ASSERT_EQ(d.ComposeAndPresent(*step.frame), dd::DD_OK);
-    EXPECT_EQ(clock.NowNs() - start, step.returnsAfterNs);
-  }
-}
-
-TEST(Scaling, SharpOnlyAtTwiceTheFrameOrMoreNotWholeAndOnAGraphicsProcessor) {
-  struct Case {
-    int w, h;
-    bool software;
-    int wholeFactor;
-  };
-  const Case kCases[] = {
-      {1024, 768, false, 0},   {1920, 1080, false, 0}, {2560, 1440, false, 0},  // below twice: nearest
-      {2048, 1536, false, 0},  {3072, 2304, false, 0}, {2048, 1600, false, 0},  // whole multiples
-      {3840, 2160, false, 2},  {4096, 2160, false, 2}, {2560, 1600, false, 2},
-      {7680, 4320, false, 5},  {3840, 2160, true, 0},  {0, 0, false, 0},
-  };
-  for (const Case& c : kCases) {
-    EXPECT_EQ(dd::ChooseScaling(c.w, c.h, c.software).wholeFactor, c.wholeFactor)
-        << c.w << " x " << c.h << (c.software ? " software" : "");
-  }
-}
-
-// The presented frame is converted into the texture by our own code where it gives what SDL's
-// conversion gives: for every colour, at any width and any alignment of the texture rows.
-TEST(FrameConversion, GivesWhatSdlGivesForEveryColourWidthAndAlignment) {
-  for (std::uint32_t format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
-    EXPECT_TRUE(dd::ConversionMatchesSdl(format)) << SDL_GetPixelFormatName(format);
-  }
-  EXPECT_FALSE(dd::ConversionMatchesSdl(SDL_PIXELFORMAT_BGR888));
-
-  constexpr int kWidth = 13, kHeight = 3, kPitch = 64;  // a tail past the 8-pixel steps
-  std::array<std::uint16_t, kHeight * kPitch / 2> in{};
-  for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::uint16_t>(i * 2654435761u >> 13);
-  for (std::size_t offset : {0u, 1u}) {  // texture rows 16-byte aligned, and not
-    std::array<std::uint32_t, kHeight * kPitch / 4 + 1> ours{}, sdls{};
-    dd::Convert565To8888(in.data(), kPitch, ours.data() + offset, kPitch, kWidth, kHeight);
-    ASSERT_EQ(SDL_ConvertPixels(kWidth, kHeight, SDL_PIXELFORMAT_RGB565, in.data(), kPitch, SDL_PIXELFORMAT_ARGB8888,
-                                sdls.data() + offset, kPitch),
-              0);
-    EXPECT_EQ(ours, sdls) << "texture rows offset by " << offset << " pixels";
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, FrameIdentityTest,

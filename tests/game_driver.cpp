@@ -14,6 +14,13 @@ constexpr Area kTextArea = {10, 0, 260, 60};
 GameDriver::GameDriver(bool trainingMode, const std::filesystem::path& dataFolder)
     : folder_(dataFolder), game_(trainingMode, clock_), dataFolder_(dataFolder) {}
 
+bool GameDriver::Iterate() {
+  if (watch_ != nullptr) watch_->Before();
+  const bool goesOn = game_.RunIteration();
+  if (watch_ != nullptr) watch_->After(goesOn);
+  return goesOn;
+}
+
 void GameDriver::NextFastTick() {
   clock_.Set((clock_.NowMs() / kFastTickMs + 1) * kFastTickMs);
   Iterate();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/Game.h"
-#include "display_support.h"
+#include "test_kit.h"
 #include "platform/Clock.h"
 
 namespace pelmora::test {
@@ -36,8 +36,16 @@ class GameDriver {
   const GameState& state() const { return game_.state(); }
   ManualClock& clock() { return clock_; }
 
+  // Called around every iteration the driver runs, for counting what an iteration does.
+  struct IterationWatch {
+    virtual ~IterationWatch() = default;
+    virtual void Before() = 0;
+    virtual void After(bool goesOn) = 0;
+  };
+  void Watch(IterationWatch* watch) { watch_ = watch; }
+
   // One iteration of the frame loop; returns whether the loop goes on.
-  bool Iterate() { return game_.RunIteration(); }
+  bool Iterate();
   // Moves the clock to the next tick of tmrViseur (which the game started at time 0), then
   // runs one iteration, whose event pump delivers that tick (and any other that is due), and
   // one more, which presents what the ticks changed.
@@ -81,6 +89,7 @@ class GameDriver {
   std::uint32_t WindowId();
 
   CurrentFolder folder_;
+  IterationWatch* watch_ = nullptr;
   ManualClock clock_;
   Game game_;
   std::filesystem::path dataFolder_;

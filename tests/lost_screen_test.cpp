@@ -16,7 +16,7 @@
 namespace pelmora {
 namespace {
 
-const std::filesystem::path kDataFolder = PELMORA_DATA_DIR;
+const std::filesystem::path& kDataFolder = test::DataFolder();
 constexpr Point kFirstAim = {0, 0};  // both clear of the title
 constexpr Point kSecondAim = {20, 480};
 

@@ -11,7 +11,6 @@
 
 #include <cstring>
 
-#include "game/Rules.h"
 #include "game_driver.h"
 #include "heap_counter.h"
 
@@ -19,85 +18,73 @@ namespace pelmora {
 namespace {
 
 using test::GameDriver;
-using test::kFastTickMs;
 
-const std::filesystem::path kDataFolder = PELMORA_TEST_DATA_DIR;
+const std::filesystem::path& kDataFolder = test::DataFolder();
 constexpr Point kEmptySky = {512, 300};
 
-// Drives the game with every loop iteration counted.
-class CountedPlay {
+// Counts the heap allocations of every iteration the driver runs, and the iterations.
+class CountedIterations final : public GameDriver::IterationWatch {
  public:
-  explicit CountedPlay(GameDriver& driver) : d_(driver) {}
-
-  void Iterate(int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      test::StartHeapCount();
-      const bool goesOn = d_.Iterate();
-      test::StopHeapCount();
-      ++iterations_;
-      ASSERT_TRUE(goesOn);
-    }
+  void Before() override { test::StartHeapCount(); }
+  void After(bool goesOn) override {
+    test::StopHeapCount();
+    ++iterations;
+    EXPECT_TRUE(goesOn);
   }
-  void NextFastTick() {
-    d_.clock().Set((d_.clock().NowMs() / kFastTickMs + 1) * kFastTickMs);
-    Iterate(2);
-  }
-  // Moves the mouse about while roaming, a few frames per move.
-  void Wander() {
-    if (!d_.state().roaming) d_.PressButton(kRightButton);
-    for (int step = 0; step < 10; ++step) {
-      d_.MoveMouse(100 + 90 * step, 80 + 65 * step);  // across every rifle placement
-      Iterate(3);
-    }
-  }
-  void ShootAt(Point impact) {
-    const GameState& s = d_.state();
-    if (!s.roaming) d_.PressButton(kRightButton);
-    const Point aim = AimFor(impact, {s.swayX, s.swayY});
-    d_.MoveMouse(aim.x, aim.y);
-    d_.PressButton(kRightButton);
-    d_.PressButton(kLeftButton);
-    Iterate(2);
-    NextFastTick();
-    Iterate(5);
-  }
-  int iterations() const { return iterations_; }
-
- private:
-  GameDriver& d_;
-  int iterations_ = 0;
+  int iterations = 0;
 };
+
+void Iterate(GameDriver& driver, int times) {
+  for (int i = 0; i < times; ++i) driver.Iterate();
+}
+
+// Moves the mouse about while roaming, a few frames per move.
+void Wander(GameDriver& driver) {
+  if (!driver.state().roaming) driver.PressButton(kRightButton);
+  for (int step = 0; step < 10; ++step) {
+    driver.MoveMouse(100 + 90 * step, 80 + 65 * step);  // across every rifle placement
+    Iterate(driver, 3);
+  }
+}
+
+// A shot scored at the next fast tick, and a few frames of its result.
+void ShootAt(GameDriver& driver, Point impact) {
+  driver.ShootAt(impact);
+  Iterate(driver, 5);
+}
 
 TEST(NoAllocationTest, PlayingAWholeGameAllocatesNothingPerFrame) {
   GameDriver driver(false, kDataFolder);
   ASSERT_TRUE(driver.Start());
-  CountedPlay play(driver);
-  play.Iterate(3);  // the first frames set up the renderer
+  CountedIterations counted;
+  driver.Watch(&counted);
+  Iterate(driver, 3);  // the first frames set up the renderer
   // SDL's event queue keeps every entry it ever needed: let it grow to a burst larger than
   // any this test sends before counting.
   for (int i = 0; i < 10; ++i) driver.MoveMouse(i, i);
-  play.Iterate(1);
+  Iterate(driver, 1);
   test::ResetHeapCount();
 
   // Aim about, wait for the first animal, hit it, miss once, and aim about again.
-  play.Wander();
-  while (driver.clock().NowMs() < test::kFirstSpawnMs) play.NextFastTick();
+  Wander(driver);
+  while (driver.clock().NowMs() < test::kFirstSpawnMs) driver.NextFastTick();
   ASSERT_GE(driver.state().target, 1);
-  play.ShootAt(driver.PointOnAnimal(driver.state().target));
+  ShootAt(driver, driver.PointOnAnimal(driver.state().target));
   EXPECT_EQ(driver.state().message, text::kHit);
-  play.ShootAt(kEmptySky);
+  ShootAt(driver, kEmptySky);
   EXPECT_EQ(driver.state().message, text::kMiss);
-  play.Wander();
+  Wander(driver);
   // The next animal, then misses until the game is over and the trophy board shows.
   driver.game().window().tmrGibier.SetInterval(10000);  // counts from now
-  for (int tick = 0; tick < 34; ++tick) play.NextFastTick();
-  while (driver.state().ammo > 0) play.ShootAt(kEmptySky);
-  play.NextFastTick();
+  for (int tick = 0; tick < 34; ++tick) driver.NextFastTick();
+  while (driver.state().ammo > 0) ShootAt(driver, kEmptySky);
+  driver.NextFastTick();
   EXPECT_TRUE(driver.state().gameOver);
-  play.Iterate(50);
+  Iterate(driver, 50);
 
-  EXPECT_GE(play.iterations(), 300);
-  EXPECT_EQ(test::HeapAllocations(), 0) << "heap allocations in " << play.iterations() << " iterations";
+  EXPECT_GE(counted.iterations, 300);
+  EXPECT_EQ(test::HeapAllocations(), 0) << "heap allocations in " << counted.iterations << " iterations";
+  driver.Watch(nullptr);
 }
 
 }  // namespace

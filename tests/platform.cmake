@@ -1,5 +1,5 @@
 # The platform: random source and timers without SDL; the display layer, the game window
-# and the sound headless, on SDL's dummy video and audio drivers.
+# and the sound headless, on SDL's dummy video and audio drivers, which their main() sets.
 
 add_executable(platform_core_test platform_core_test.cpp)
 target_link_libraries(platform_core_test PRIVATE pelmora_platform GTest::gtest_main)
@@ -15,26 +15,12 @@ if(WIN32)
 else()
   add_executable(font_file_test linux/font_file_test.cpp platform_fixtures.cpp)
 endif()
-target_include_directories(font_file_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # Counts every allocation over steady-state frames; its own binary, since it replaces the
 # process's allocator.
 add_executable(platform_alloc_test platform_alloc_test.cpp platform_fixtures.cpp)
 foreach(test IN LISTS PELMORA_HEADLESS_TESTS)
-  target_link_libraries(${test} PRIVATE pelmora_display GTest::gtest_main)
+  target_link_libraries(${test} PRIVATE pelmora_display pelmora_headless_main)
   pelmora_warnings(${test})
-  gtest_discover_tests(${test} TEST_LIST ${test}_CASES)
+  gtest_discover_tests(${test})
 endforeach()
 target_link_libraries(platform_alloc_test PRIVATE pelmora_heap_counter)
-
-# Both drivers go into each discovered test's environment. gtest_discover_tests splits a
-# two-variable ENVIRONMENT into two properties, so ctest sets it from this file, read after
-# the discovered tests.
-set(headless_env_file ${CMAKE_CURRENT_BINARY_DIR}/platform_headless_env.cmake)
-file(WRITE ${headless_env_file} "")
-foreach(test IN LISTS PELMORA_HEADLESS_TESTS)
-  file(APPEND ${headless_env_file}
-    "if(${test}_CASES)\n"
-    "  set_tests_properties(\${${test}_CASES} PROPERTIES ENVIRONMENT \"SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy\")\n"
-    "endif()\n")
-endforeach()
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${headless_env_file})

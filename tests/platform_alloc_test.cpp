@@ -10,7 +10,7 @@
 #include "heap_counter.h"
 #include "platform_fixtures.h"
 
-namespace pelmora::testing {
+namespace pelmora::test {
 namespace {
 
 using namespace dd;
@@ -84,4 +84,4 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
 }
 
 }  // namespace
-}  // namespace pelmora::testing
+}  // namespace pelmora::test

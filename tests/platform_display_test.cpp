@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/FrameConversion.h"
+#include "platform/Screen.h"
 #include "platform_fixtures.h"
 
-namespace pelmora::testing {
+namespace pelmora::test {
 namespace {
 
 using namespace dd;
@@ -186,19 +190,10 @@ TEST_F(Surfaces, APictureLoadsInSixteenBitColourAtItsOwnSizeAndItsWhiteIsTranspa
 
 TEST_F(Surfaces, AMissingOrBrokenPictureFailsWithAReasonNamingTheFile) {
   TempFolder folder;
-  WriteBytes("Texte.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+  WriteFile("Texte.bmp", "not a picture");
   WriteBmp("Whole.bmp", 40, 40, [](int, int) { return kGreen; });
-  {  // a real BMP cut short in its pixel data
-    std::vector<unsigned char> bytes;
-    SDL_RWops* in = SDL_RWFromFile("Whole.bmp", "rb");
-    ASSERT_NE(in, nullptr);
-    bytes.resize(static_cast<std::size_t>(SDL_RWsize(in)));
-    SDL_RWread(in, bytes.data(), 1, bytes.size());
-    SDL_RWclose(in);
-    bytes.resize(100);
-    WriteBytes("Coupe.bmp", bytes);
-  }
-  WriteBytes("Vide.bmp", {});
+  WriteFile("Coupe.bmp", ReadFile("Whole.bmp").substr(0, 100));  // a real BMP cut short in its pixel data
+  WriteFile("Vide.bmp", "");
   struct Case {
     const char* file;
     HRESULT code;
@@ -414,5 +409,96 @@ TEST(Display, PresentingScalesAndClipsToTheScreen) {
   EXPECT_EQ(rig.window.ReadPixel(999, 767), kGreen);
 }
 
+// ---- Presenting at the display's pace, scaled, in the window's format ----
+
+// Time that moves by what each iteration's work takes, and by the waits asked of it.
+class SteppingClock final : public Clock {
+ public:
+  std::uint64_t NowMs() override { return static_cast<std::uint64_t>(nowNs_ / 1'000'000); }
+  std::int64_t NowNs() override { return nowNs_; }
+  void WaitUntilNs(std::int64_t deadlineNs) override { nowNs_ = std::max(nowNs_, deadlineNs); }
+  void Work(std::int64_t ns) { nowNs_ += ns; }
+
+ private:
+  std::int64_t nowNs_ = 1'000'000'000;
+};
+
+// Every present, shown or unchanged, returns at the display's next refresh (60 Hz here, as the
+// dummy display states no rate), however long the work before it took, up to one period. A
+// loop that fell behind goes on from where it is, not hurrying to catch up.
+TEST(Pacing, EveryPresentReturnsAtTheDisplaysNextRefresh) {
+  SteppingClock clock;
+  DisplayRig rig(&clock);
+  rig.back->SetDiscardOnPresent(true);  // as the game's: a whole frame like the one shown is found unchanged
+  rig.window.Show();
+  const std::int64_t period = rig.window.screen().refreshPeriodNs();
+  ASSERT_EQ(period, 1'000'000'000 / 60);
+  constexpr Colour kOrdinary = kGreen, kShot = kWhite;
+  ASSERT_EQ(rig.PresentFilled(kOrdinary), DD_OK);
+  const std::int64_t start = clock.NowNs();
+
+  struct Step {
+    const char* name;
+    Colour frame;
+    std::int64_t workNs;
+    std::int64_t returnsAfterNs;  // from `start`
+    bool shown;
+  };
+  const Step kSteps[] = {
+      {"unchanged, little work", kOrdinary, 1'000'000, period, false},
+      {"shown, little work", kShot, 2'000'000, 2 * period, true},
+      {"shown, work of half a period", kOrdinary, period / 2, 3 * period, true},
+      {"unchanged, late by half a period", kOrdinary, period + period / 2, 4 * period + period / 2, false},
+      {"shown, back on time", kShot, 1'000'000, 5 * period + period / 2, true},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    const std::uint64_t shownBefore = rig.window.screen().counts().shown;
+    clock.Work(step.workNs);
+    ASSERT_EQ(rig.PresentFilled(step.frame), DD_OK);
+    EXPECT_EQ(clock.NowNs() - start, step.returnsAfterNs);
+    EXPECT_EQ(rig.window.screen().counts().shown - shownBefore, step.shown ? 1u : 0u);
+  }
+}
+
+TEST(Scaling, SharpOnlyAtTwiceTheFrameOrMoreNotWholeAndOnAGraphicsProcessor) {
+  struct Case {
+    int w, h;
+    bool software;
+    int wholeFactor;
+  };
+  const Case kCases[] = {
+      {1024, 768, false, 0},   {1920, 1080, false, 0}, {2560, 1440, false, 0},  // below twice: nearest
+      {2048, 1536, false, 0},  {3072, 2304, false, 0}, {2048, 1600, false, 0},  // whole multiples
+      {3840, 2160, false, 2},  {4096, 2160, false, 2}, {2560, 1600, false, 2},
+      {7680, 4320, false, 5},  {3840, 2160, true, 0},  {0, 0, false, 0},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ChooseScaling(c.w, c.h, c.software).wholeFactor, c.wholeFactor)
+        << c.w << " x " << c.h << (c.software ? " software" : "");
+  }
+}
+
+// The presented frame is converted into the texture by our own code where it gives what SDL's
+// conversion gives: for every colour, at any width and any alignment of the texture rows.
+TEST(FrameConversion, GivesWhatSdlGivesForEveryColourWidthAndAlignment) {
+  for (std::uint32_t format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+    EXPECT_TRUE(ConversionMatchesSdl(format)) << SDL_GetPixelFormatName(format);
+  }
+  EXPECT_FALSE(ConversionMatchesSdl(SDL_PIXELFORMAT_BGR888));
+
+  constexpr int kWidth = 13, kHeight = 3, kPitch = 64;  // a tail past the 8-pixel steps
+  std::array<std::uint16_t, kHeight * kPitch / 2> in{};
+  for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::uint16_t>(i * 2654435761u >> 13);
+  for (std::size_t offset : {0u, 1u}) {  // texture rows 16-byte aligned, and not
+    std::array<std::uint32_t, kHeight * kPitch / 4 + 1> ours{}, sdls{};
+    Convert565To8888(in.data(), kPitch, ours.data() + offset, kPitch, kWidth, kHeight);
+    ASSERT_EQ(SDL_ConvertPixels(kWidth, kHeight, SDL_PIXELFORMAT_RGB565, in.data(), kPitch, SDL_PIXELFORMAT_ARGB8888,
+                                sdls.data() + offset, kPitch),
+              0);
+    EXPECT_EQ(ours, sdls) << "texture rows offset by " << offset << " pixels";
+  }
+}
+
 }  // namespace
-}  // namespace pelmora::testing
+}  // namespace pelmora::test

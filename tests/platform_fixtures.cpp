@@ -2,78 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdint>
-#include <fstream>
-#include <random>
 
-namespace pelmora::testing {
-
-TempFolder::TempFolder() : previous_(std::filesystem::current_path()) {
-  static std::atomic<int> counter{0};
-  std::random_device seed;
-  path_ = std::filesystem::temp_directory_path() /
-          ("pelmora-platform-" + std::to_string(seed()) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(path_);
-  std::filesystem::current_path(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::filesystem::current_path(previous_);
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteBmp(const std::string& name, int w, int h, const std::function<Colour(int x, int y)>& pixel) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-  ASSERT_NE(surface, nullptr) << SDL_GetError();
-  for (int y = 0; y < h; ++y) {
-    auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    for (int x = 0; x < w; ++x) {
-      const Colour c = pixel(x, y);
-      row[3 * x] = static_cast<std::uint8_t>(Red(c));
-      row[3 * x + 1] = static_cast<std::uint8_t>(Green(c));
-      row[3 * x + 2] = static_cast<std::uint8_t>(Blue(c));
-    }
-  }
-  ASSERT_EQ(SDL_SaveBMP(surface, name.c_str()), 0) << SDL_GetError();
-  SDL_FreeSurface(surface);
-}
-
-void WriteBytes(const std::string& name, const std::vector<unsigned char>& bytes) {
-  std::ofstream out(name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void WriteWav(const std::string& name) {
-  constexpr std::uint32_t kRate = 22050, kSamples = 2205;  // 0.1 s
-  std::vector<unsigned char> bytes;
-  auto put32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
-  };
-  auto put16 = [&](std::uint16_t v) {
-    bytes.push_back(static_cast<unsigned char>(v));
-    bytes.push_back(static_cast<unsigned char>(v >> 8));
-  };
-  auto tag = [&](const char* t) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(t[i]));
-  };
-  tag("RIFF");
-  put32(36 + kSamples * 2);
-  tag("WAVE");
-  tag("fmt ");
-  put32(16);
-  put16(1);  // PCM
-  put16(1);  // mono
-  put32(kRate);
-  put32(kRate * 2);
-  put16(2);
-  put16(16);
-  tag("data");
-  put32(kSamples * 2);
-  for (std::uint32_t i = 0; i < kSamples; ++i) put16(static_cast<std::uint16_t>(i % 50 < 25 ? 8000 : -8000));
-  WriteBytes(name, bytes);
-}
+namespace pelmora::test {
 
 void RecordingEvents::OnUnload() {
   Note("unload");
@@ -97,7 +27,7 @@ void RecordingEvents::OnMouseDown(int button, int shift, int x, int y) {
                 std::to_string(y));
 }
 
-DisplayRig::DisplayRig() {
+DisplayRig::DisplayRig(Clock* windowClock) : window(windowClock != nullptr ? *windowClock : clock, events) {
   Display::Failure failure;
   if (!display.Open(window, nullptr, failure)) {
     ADD_FAILURE() << failure.what << ": " << failure.reason;
@@ -158,4 +88,4 @@ void PushType(Uint32 type) {
   Push(event);
 }
 
-}  // namespace pelmora::testing
+}  // namespace pelmora::test

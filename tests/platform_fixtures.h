@@ -1,11 +1,9 @@
 #pragma once
-// Shared helpers of the platform tests: a temporary current folder, BMP and WAV fixtures
-// written on the spot, a window whose events are recorded, and the display taken on it.
+// The platform tests' own fixtures: a window whose events are recorded, the display taken on
+// it, and synthetic SDL events. The rest of what they use is the tests' kit (test_kit.h).
 
 #include <SDL.h>
 
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,28 +12,9 @@
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
 #include "platform/GameWindow.h"
+#include "test_kit.h"
 
-namespace pelmora::testing {
-
-// A fresh empty folder made current for the fixture's life; the old current folder and
-// nothing of the new one remain afterwards.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
-
-// Writes a 24-bit BMP of w x h pixels whose colour at (x, y) is pixel(x, y) (red in the low byte).
-void WriteBmp(const std::string& name, int w, int h, const std::function<Colour(int x, int y)>& pixel);
-// Writes a file with exactly these bytes.
-void WriteBytes(const std::string& name, const std::vector<unsigned char>& bytes);
-// Writes a short 16-bit mono PCM WAV (a click).
-void WriteWav(const std::string& name);
+namespace pelmora::test {
 
 // Records every event the window delivers, one line each ("move 3 4", "down 1 0 3 4",
 // "key 27", "gibier", "viseur", "load", "unload").
@@ -66,14 +45,15 @@ class RecordingEvents : public WindowEvents {
 // (Display::Open: display object, cooperative level, 1024 x 768 x 16, primary, back buffer,
 // clipper), without the sprites; its back buffer keeps its pixels when presented.
 struct DisplayRig {
-  DisplayRig();
+  // The window runs on `windowClock` when given, else on `clock`.
+  explicit DisplayRig(Clock* windowClock = nullptr);
 
   // Fills the back buffer with `colour` and presents it; the present's result.
   dd::HRESULT PresentFilled(Colour colour);
 
   ManualClock clock;
   RecordingEvents events;
-  GameWindow window{clock, events};
+  GameWindow window;
   Display display;
   std::unique_ptr<dd::DirectDraw7>& draw = display.directDraw;
   std::unique_ptr<dd::DirectDrawSurface7>& primary = display.primary;
@@ -87,12 +67,4 @@ void PushKey(SDL_Keycode key);
 void PushWindowEvent(SDL_WindowEventID id, SDL_Window* window);
 void PushType(Uint32 type);
 
-// Colour helpers.
-constexpr Colour Rgb(int r, int g, int b) {
-  return static_cast<Colour>(r) | (static_cast<Colour>(g) << 8) | (static_cast<Colour>(b) << 16);
-}
-constexpr int Red(Colour c) { return static_cast<int>(c & 0xFF); }
-constexpr int Green(Colour c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int Blue(Colour c) { return static_cast<int>((c >> 16) & 0xFF); }
-
-}  // namespace pelmora::testing
+}  // namespace pelmora::test

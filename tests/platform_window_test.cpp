@@ -15,7 +15,7 @@
 #include "platform/PlatformServices.h"
 #include "platform_fixtures.h"
 
-namespace pelmora::testing {
+namespace pelmora::test {
 namespace {
 
 using Log = std::vector<std::string>;
@@ -80,9 +80,7 @@ TEST(WindowLoad, TheFirstHandleLoadsTheWindowOnceWithItsLookAndTimers) {
 }
 
 TEST(WindowLoad, WithoutADisplayTheHandleIsNullWithAReasonAndNoLoadEvent) {
-  const char* previous = std::getenv("SDL_VIDEODRIVER");
-  const std::string saved = previous != nullptr ? previous : "";
-  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  const ScopedVariable noDisplay("SDL_VIDEODRIVER", "no-such-driver");
   ManualClock clock;
   RecordingEvents events;
   {
@@ -98,7 +96,6 @@ TEST(WindowLoad, WithoutADisplayTheHandleIsNullWithAReasonAndNoLoadEvent) {
     EXPECT_FALSE(dx.LastError().empty());
   }
   EXPECT_TRUE(events.log.empty());
-  if (previous != nullptr) setenv("SDL_VIDEODRIVER", saved.c_str(), 1); else unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST_F(Window, InputComesFirstThenTheDueTicksGibierBeforeViseur) {
@@ -207,7 +204,7 @@ TEST_F(Window, SettingTheSlowTimerFromATickCountsFromThatMoment) {
 
 TEST(Sound, AMissingOrBrokenFileIsSilentAndNothingFails) {
   TempFolder folder;
-  WriteBytes("Casse.wav", {'R', 'I', 'F', 'F', 0, 0});
+  WriteFile("Casse.wav", std::string("RIFF\0\0", 6));
   for (const char* file : {"Pelmora.wav", "Casse.wav"}) {
     ShotSound sound(file);
     EXPECT_FALSE(sound.Audible()) << file;
@@ -230,16 +227,11 @@ TEST(Sound, AShotStartsAtOnceAndShotsOverlap) {
 TEST(Sound, WithoutAnAudioDeviceTheShotIsSilent) {
   TempFolder folder;
   WriteWav("Pelmora.wav");
-  const char* previous = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = previous != nullptr ? previous : "";
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  {
-    ShotSound sound;
-    EXPECT_FALSE(sound.Audible());
-    EXPECT_FALSE(sound.SilenceReason().empty());
-    sound.Play();
-  }
-  if (previous != nullptr) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+  const ScopedVariable noSound("SDL_AUDIODRIVER", "no-such-driver");
+  ShotSound sound;
+  EXPECT_FALSE(sound.Audible());
+  EXPECT_FALSE(sound.SilenceReason().empty());
+  sound.Play();
 }
 
 TEST(Services, JoinTheRandomSourceTheSlowTimerAndTheSound) {
@@ -260,4 +252,4 @@ TEST(Services, JoinTheRandomSourceTheSlowTimerAndTheSound) {
 }
 
 }  // namespace
-}  // namespace pelmora::testing
+}  // namespace pelmora::test

@@ -31,7 +31,7 @@
 
 #include "display/Game.h"
 #include "display/SpriteSet.h"
-#include "display_support.h"
+#include "test_kit.h"
 #include "game/GameState.h"
 #include "game/Rules.h"
 
@@ -42,7 +42,7 @@ using namespace std::chrono_literals;
 using test::Picture;
 
 const std::filesystem::path kBinFolder = PELMORA_TEST_BIN_DIR;
-const std::filesystem::path kDataFolder = PELMORA_TEST_DATA_DIR;
+const std::filesystem::path& kDataFolder = test::DataFolder();
 const std::filesystem::path kFramesFolder = PELMORA_TEST_FRAMES_DIR;
 
 std::filesystem::path WindowsPackage() {

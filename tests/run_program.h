@@ -1,5 +1,6 @@
 #pragma once
-// Runs a program of the game as its own process, on SDL's dummy drivers, catching what it
+// Runs a program of the game as its own process, on SDL's dummy drivers (UseDummyDrivers(),
+// which the tests' main() calls, passes them on), catching what it
 // writes on standard error and watching the memory it holds. Each system has its own way
 // (run_program_<system>.cpp).
 

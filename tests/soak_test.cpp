@@ -22,14 +22,14 @@
 
 #include "display/Game.h"
 #include "display/SpriteSet.h"
-#include "display_support.h"
+#include "test_kit.h"
 #include "game/Rules.h"
 #include "heap_counter.h"
 
 namespace pelmora {
 namespace {
 
-const std::filesystem::path kDataFolder = PELMORA_DATA_DIR;
+const std::filesystem::path& kDataFolder = test::DataFolder();
 
 constexpr double kDefaultHours = 10.0;
 constexpr double kMsPerHour = 3'600'000.0;

@@ -18,7 +18,7 @@ namespace {
 using test::GameDriver;
 using test::kFirstSpawnMs;
 
-const std::filesystem::path kDataFolder = PELMORA_TEST_DATA_DIR;
+const std::filesystem::path& kDataFolder = test::DataFolder();
 
 // A point that no animal covers: on a shot frame it stays white.
 constexpr Point kEmptySky = {512, 300};
@@ -257,24 +257,15 @@ INSTANTIATE_TEST_SUITE_P(Pictures, StartUpFailureTest,
                          [](const ::testing::TestParamInfo<BrokenData>& param) { return std::string(param.param.name); });
 
 TEST(StartUpWithoutDisplayTest, EndsWithOneLineSayingSo) {
-  const char* previous = std::getenv("SDL_VIDEODRIVER");
-  const std::string saved = previous != nullptr ? previous : "";
-  ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  {
-    GameDriver driver(true, kDataFolder);
-    ::testing::internal::CaptureStderr();
-    const bool started = driver.Start();
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(started);
-    EXPECT_EQ(driver.game().ExitStatus(), kExitStartFailure);
-    EXPECT_EQ(errors.rfind("Zazivuduzevi: cannot open the display", 0), 0u) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-  }
-  if (previous != nullptr) {
-    ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-  } else {
-    ::unsetenv("SDL_VIDEODRIVER");
-  }
+  const test::ScopedVariable noDisplay("SDL_VIDEODRIVER", "no-such-driver");
+  GameDriver driver(true, kDataFolder);
+  ::testing::internal::CaptureStderr();
+  const bool started = driver.Start();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(started);
+  EXPECT_EQ(driver.game().ExitStatus(), kExitStartFailure);
+  EXPECT_EQ(errors.rfind("Zazivuduzevi: cannot open the display", 0), 0u) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 }  // namespace

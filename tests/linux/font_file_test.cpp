@@ -9,7 +9,7 @@
 
 #include "platform_fixtures.h"
 
-namespace pelmora::testing {
+namespace pelmora::test {
 namespace {
 
 TEST(WindowLoad, WithoutAnyFontLoadingFailsWithAReason) {
@@ -18,7 +18,7 @@ TEST(WindowLoad, WithoutAnyFontLoadingFailsWithAReason) {
     const std::string conf = (folder.path() / "no-fonts.conf").string();
     const std::string text = "<?xml version=\"1.0\"?><fontconfig><cachedir>" + folder.path().string() +
                              "</cachedir></fontconfig>";
-    WriteBytes("no-fonts.conf", std::vector<unsigned char>(text.begin(), text.end()));
+    WriteFile("no-fonts.conf", text);
     setenv("FONTCONFIG_FILE", conf.c_str(), 1);
   }
   ASSERT_TRUE(FcInitReinitialize());
@@ -36,4 +36,4 @@ TEST(WindowLoad, WithoutAnyFontLoadingFailsWithAReason) {
 }
 
 }  // namespace
-}  // namespace pelmora::testing
+}  // namespace pelmora::test

@@ -1,5 +1,6 @@
 // Running the program on Linux: fork and exec, standard error through a pipe, the memory from
-// /proc while it runs and from the kernel's account once it has ended.
+// /proc while it runs and from the kernel's account once it has ended. The dummy drivers come
+// from this process's own environment, which the program inherits.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -44,8 +45,6 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::filesyste
     const int devNull = ::open("/dev/null", O_WRONLY);
     ::dup2(devNull, STDOUT_FILENO);
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

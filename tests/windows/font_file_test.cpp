@@ -14,7 +14,7 @@
 
 #include "platform/FontFile.h"
 
-namespace pelmora::testing {
+namespace pelmora::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,4 +48,4 @@ TEST(WindowFontFile, IsWindowsTimesNewRomanBoldOrTheFontBesideTheProgram) {
 }
 
 }  // namespace
-}  // namespace pelmora::testing
+}  // namespace pelmora::test
