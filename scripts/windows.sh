@@ -33,9 +33,18 @@ build_dependencies() {
     echo "apt-get source ${sources[*]} failed" >&2; return 1; }
   local common=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPELMORA_DEPENDENCIES="$prefix" -DCMAKE_BUILD_TYPE=Release
                 -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -Wno-dev)
-  one() {  # one <source folder glob> <cmake options...>
-    local src
-    src=$(echo $1)
+  # The one folder apt-get source unpacked a package into, <package>-<version>/.
+  unpacked() {
+    local found=("$work/$1"-[0-9]*/)
+    [[ ${#found[@]} -eq 1 && -d ${found[0]} ]] || {
+      echo "expected one source folder of $1 in $work, found: ${found[*]}" >&2; return 1; }
+    printf '%s' "${found[0]}"
+  }
+  local sdl freetype ttf mixer
+  sdl=$(unpacked libsdl2) && freetype=$(unpacked freetype) && ttf=$(unpacked libsdl2-ttf) &&
+    mixer=$(unpacked libsdl2-mixer) || return 1
+  one() {  # one <source folder> <cmake options...>
+    local src=$1
     shift
     cmake -S "$src" -B "$src/_build" "${common[@]}" "$@" >"$src/_build.log" 2>&1 &&
       cmake --build "$src/_build" -j"$jobs" >>"$src/_build.log" 2>&1 &&
@@ -43,14 +52,14 @@ build_dependencies() {
   }
   # Only what the game uses: Windows video with the software and Direct3D renderers, the
   # Windows audio drivers and the dummy drivers the tests run on.
-  one "$work/libsdl2-[0-9]*/" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+  one "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
       -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
       -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_XINPUT=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF \
       -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF -DSDL2_DISABLE_UNINSTALL=ON
-  one "$work/freetype-[0-9]*/" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  one "$freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
       -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-  one "$work/libsdl2-ttf-[0-9]*/" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
-  one "$work/libsdl2-mixer-[0-9]*/" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
+  one "$ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  one "$mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
       -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
       -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
   mkdir -p "$work/googletest"
@@ -58,10 +67,10 @@ build_dependencies() {
   one "$work/googletest/" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
   # The libraries' licence texts, for the package.
   mkdir -p "$prefix/licences"
-  cp "$work"/libsdl2-[0-9]*/LICENSE.txt "$prefix/licences/SDL2.txt"
-  cp "$work"/libsdl2-ttf-[0-9]*/LICENSE.txt "$prefix/licences/SDL2_ttf.txt"
-  cp "$work"/libsdl2-mixer-[0-9]*/LICENSE.txt "$prefix/licences/SDL2_mixer.txt"
-  cp "$work"/freetype-[0-9]*/docs/FTL.TXT "$prefix/licences/FreeType.txt"
+  cp "$sdl/LICENSE.txt" "$prefix/licences/SDL2.txt"
+  cp "$ttf/LICENSE.txt" "$prefix/licences/SDL2_ttf.txt"
+  cp "$mixer/LICENSE.txt" "$prefix/licences/SDL2_mixer.txt"
+  cp "$freetype/docs/FTL.TXT" "$prefix/licences/FreeType.txt"
   rm -rf "$work"
 }
 
@@ -105,7 +114,9 @@ cmake -S "$root" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPELMORA_DEPEN
       -DPELMORA_NATIVE_BUILD="$native" -DPELMORA_TESTS=$tests -DPELMORA_WERROR=$tests -DPELMORA_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$cross" -j"$jobs"
 (cd "$cross" && cpack -G ZIP >/dev/null)
-zip=$(ls "$cross"/pelmora-*-windows-x86_64.zip)
+zips=("$cross"/pelmora-*-windows-x86_64.zip)
+[[ ${#zips[@]} -eq 1 && -f ${zips[0]} ]] || { echo "expected one package zip in $cross, found: ${zips[*]}" >&2; exit 1; }
+zip=${zips[0]}
 echo "   $zip ($(stat -c %s "$zip") bytes)"
 
 [[ $mode == test ]] || exit 0
@@ -147,8 +158,10 @@ echo "== the real-window tests on the unzipped package, under Wine on Xvfb"
 unzipped=$(mktemp -d)
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$unzipped"' EXIT
 unzip -q "$zip" -d "$unzipped"
+packages=("$unzipped"/pelmora-*)
+[[ ${#packages[@]} -eq 1 && -d ${packages[0]} ]] || { echo "expected one folder in $zip, found: ${packages[*]}" >&2; exit 1; }
 # The renderer SDL chooses on Windows (Direct3D 9, Wine's on Xvfb's software OpenGL); each
 # test starts and ends a Wine session of its own.
-PELMORA_TEST_WINDOWS_PACKAGE=$(echo "$unzipped"/pelmora-*) PELMORA_TEST_WINE=$wine \
+PELMORA_TEST_WINDOWS_PACKAGE=${packages[0]} PELMORA_TEST_WINE=$wine \
   "$native/bin/real_window_test" --gtest_brief=1 --gtest_filter="$(printf 'RealWindowTest.%s:' FirstFrame\* Miss\* \
     Escape\* WithoutStandardError\* Training\* WideScreen\* HeldShot\*)"
