@@ -6,7 +6,9 @@
 //   - reduces the gradients of every picture to the screen's 16-bit levels with an ordered
 //     dither, so that they show no bands;
 //   - synthesises the shot sound into a 16-bit PCM WAV;
-//   - optionally writes a contact sheet (PNG) of every picture, for review.
+//   - optionally writes a contact sheet (PNG) of every picture, for review (contact_sheet.h).
+// The files are the ones the game reads, by the names it reads them by: its sprite files
+// (display/SpriteSet.h) and its shot sound (platform/ShotSound.h).
 // The output depends only on the sources: running it twice gives the same bytes.
 //
 // Usage: make_assets <svg folder> <data folder> [contact sheet.png]
@@ -32,7 +34,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game/GameState.h"
+#include "contact_sheet.h"
+#include "display/SpriteSet.h"
+#include "image.h"
+#include "platform/ShotSound.h"
 
 namespace {
 
@@ -41,54 +46,34 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------------------------
 // Pictures
 
-// 0xRRGGBB per pixel, rows top to bottom; 0xFFFFFF is transparent.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> rgb;
-
-  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-};
-
-constexpr std::uint32_t kTransparent = 0xFFFFFF;
-
-// The pictures drawn from an SVG of the same base name, in the order the game loads them
-// (the rifle's pictures come from one drawing of their own, below).
-constexpr std::string_view kDrawn[] = {
-    "Fond",     "Viseur",  "Impact",   "Cartouche", "Titre",  "Aigle", "Castor", "Cerf",
-    "Ecureuil", "Lapin",   "Loup",     "Marmotte",  "Perdrix", "Renard", "Canard",
-};
+using pelmora::SpriteId;
+using pelmora::assets::Image;
+using pelmora::assets::kTransparent;
+using pelmora::assets::Pictures;
 
 // The rifle's poses, side by side on "Fusil.svg": each picture is its frame there, less the
 // white beyond its drawing on the right and at the bottom. The top-left corner stays, so the
-// muzzle keeps its place relative to it in every pose.
+// muzzle keeps its place relative to it in every pose. Every other picture is drawn from an
+// SVG of its own, of the same base name.
 struct RifleFrame {
-  std::string_view name;
+  SpriteId pose;
   int left, top, width, height;  // pixels on the drawing; width and height are the most allowed
 };
-constexpr std::string_view kRifleDrawing = "Fusil";
+constexpr std::string_view kRifleDrawing = "Fusil.svg";
 constexpr RifleFrame kRifleFrames[] = {
-    {"Fusil", 0, 0, 243, 244},
-    {"Fusil Droite", 260, 0, 154, 244},
-    {"Fusil Bas", 430, 0, 243, 82},
-    {"Fusil Droite Bas", 690, 0, 154, 82},
+    {SpriteId::kGun, 0, 0, 243, 244},
+    {SpriteId::kGunRight, 260, 0, 154, 244},
+    {SpriteId::kGunLow, 430, 0, 243, 82},
+    {SpriteId::kGunRightLow, 690, 0, 154, 82},
 };
 
-// All nineteen pictures in the game's load order, for the contact sheet.
-constexpr std::string_view kLoadOrder[] = {
-    "Fond",     "Fusil",   "Fusil Droite", "Fusil Bas", "Fusil Droite Bas",
-    "Viseur",   "Impact",  "Cartouche",    "Titre",
-    "Aigle",    "Castor",  "Cerf",         "Ecureuil",  "Lapin",
-    "Loup",     "Marmotte", "Perdrix",     "Renard",    "Canard",
-};
-static_assert(std::size(kLoadOrder) == 19 && std::size(kDrawn) + std::size(kRifleFrames) == std::size(kLoadOrder));
+bool IsRiflePose(std::string_view file) {
+  return std::any_of(std::begin(kRifleFrames), std::end(kRifleFrames),
+                     [&](const RifleFrame& frame) { return pelmora::assets::FileOf(frame.pose) == file; });
+}
 
-// The species' pictures, indexed like kAnimalPlaces (element 0 unused).
-constexpr std::string_view kAnimals[] = {
-    "",     "Aigle",    "Castor",  "Cerf",   "Ecureuil", "Lapin",
-    "Loup", "Marmotte", "Perdrix", "Renard", "Canard",
-};
-static_assert(std::size(kAnimals) == pelmora::kAnimalPlaces.size());
+// "Fond.bmp" is drawn from "Fond.svg".
+std::string SourceOf(std::string_view file) { return std::string(file.substr(0, file.rfind('.'))) + ".svg"; }
 
 // Failures end the tool with one line on stderr: messages from the libraries may carry
 // line breaks of their own, which become spaces.
@@ -162,14 +147,15 @@ Image Rasterise(const fs::path& svg) {
 // The frame's part of the drawing, trimmed of the white columns on its right and the white
 // rows at its bottom.
 Image CutFrame(const Image& drawing, const RifleFrame& frame) {
+  const std::string name(pelmora::assets::FileOf(frame.pose));
   if (frame.left + frame.width > drawing.width || frame.top + frame.height > drawing.height) {
-    Fail(std::string(frame.name) + ": its frame reaches past the rifle drawing");
+    Fail(name + ": its frame reaches past the rifle drawing");
   }
   int width = 0, height = 0;
   for (int y = 0; y < frame.height; ++y)
     for (int x = 0; x < frame.width; ++x)
       if (drawing.At(frame.left + x, frame.top + y) != kTransparent) width = std::max(width, x + 1), height = std::max(height, y + 1);
-  if (width == 0) Fail(std::string(frame.name) + ": its frame on the rifle drawing is empty");
+  if (width == 0) Fail(name + ": its frame on the rifle drawing is empty");
   Image out{width, height, {}};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) out.rgb.push_back(drawing.At(frame.left + x, frame.top + y));
@@ -407,149 +393,23 @@ std::vector<unsigned char> EncodeWav(const std::vector<std::int16_t>& pcm) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The contact sheet, as the game shows it at 16 bits: the landscape with every animal at its
-// place; an ordinary frame; the rifle in its four placements; a full trophy board; and below
-// them all nineteen pictures on a grey ground.
-
-std::uint32_t As565(std::uint32_t rgb) {
-  const std::uint32_t r = (rgb >> 19) & 0x1F, g = (rgb >> 10) & 0x3F, b = (rgb >> 3) & 0x1F;
-  return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-}
-
-// Draws the picture with white left out, as the game's colour-keyed blit does.
-void Blit(cairo_surface_t* sheet, const Image& image, int left, int top) {
-  unsigned char* data = cairo_image_surface_get_data(sheet);
-  const int stride = cairo_image_surface_get_stride(sheet);
-  const int sheetWidth = cairo_image_surface_get_width(sheet), sheetHeight = cairo_image_surface_get_height(sheet);
-  for (int y = 0; y < image.height; ++y) {
-    if (top + y < 0 || top + y >= sheetHeight) continue;
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(top + y) * stride);
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint32_t c = As565(image.At(x, y));
-      if (c != kTransparent && left + x >= 0 && left + x < sheetWidth) row[left + x] = 0xFF000000u | c;
-    }
-  }
-}
-
-void WriteContactSheet(const fs::path& path, const std::map<std::string, Image, std::less<>>& pictures) {
-  constexpr int kMargin = 16, kLabel = 18, kSheetWidth = 1024 + 2 * kMargin;
-  const Image& landscape = pictures.find("Fond")->second;
-
-  // Lay the pictures out in rows, Fond shown at its full size in the scene above.
-  struct Slot {
-    std::string_view name;
-    int x, y;
-  };
-  std::vector<Slot> slots;
-  constexpr int kSceneTop = kMargin, kFrameTop = kSceneTop + 768 + kMargin, kRiflesTop = kFrameTop + 768 + kMargin,
-                kBoardTop = kRiflesTop + 768 + kMargin;
-  int x = kMargin, y = kBoardTop + 768 + kMargin, rowHeight = 0;
-  for (std::string_view name : kLoadOrder) {
-    const Image& image = pictures.find(name)->second;
-    const int w = name == "Fond" ? 256 : image.width, h = name == "Fond" ? 192 : image.height;
-    if (x + w > kSheetWidth - kMargin) {
-      x = kMargin;
-      y += rowHeight + kLabel + kMargin;
-      rowHeight = 0;
-    }
-    slots.push_back({name, x, y});
-    x += std::max(w, 110) + kMargin;
-    rowHeight = std::max(rowHeight, h);
-  }
-  const int sheetHeight = y + rowHeight + kLabel + kMargin;
-
-  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSheetWidth, sheetHeight);
-  cairo_t* cr = cairo_create(sheet);
-  cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-  cairo_paint(cr);
-  cairo_surface_flush(sheet);
-
-  // Every animal at its place.
-  Blit(sheet, landscape, kMargin, kSceneTop);
-  for (std::size_t i = 1; i < std::size(kAnimals); ++i) {
-    const pelmora::Point place = pelmora::kAnimalPlaces[i];
-    Blit(sheet, pictures.find(kAnimals[i])->second, kMargin + place.x, kSceneTop + place.y);
-  }
-  // An ordinary frame: the deer, an impact, the crosshair over the held rifle, six cartridges.
-  constexpr pelmora::Point kAim{430, 300}, kImpact{600, 470};
-  Blit(sheet, landscape, kMargin, kFrameTop);
-  const pelmora::Point deer = pelmora::kAnimalPlaces[pelmora::kDeer];
-  Blit(sheet, pictures.find("Cerf")->second, kMargin + deer.x, kFrameTop + deer.y);
-  Blit(sheet, pictures.find("Impact")->second, kMargin + kImpact.x, kFrameTop + kImpact.y);
-  Blit(sheet, pictures.find("Viseur")->second, kMargin + kAim.x + 87, kFrameTop + kAim.y - 16);
-  Blit(sheet, pictures.find("Fusil")->second, kMargin + kAim.x, kFrameTop + kAim.y);
-  for (int i = 1; i <= pelmora::kStartAmmo; ++i) Blit(sheet, pictures.find("Cartouche")->second, kMargin + 10 * i, kFrameTop + 750);
-  // The rifle where each band of the screen puts it: ordinary, at the right edge, at the
-  // bottom edge and in the bottom-right corner (the placements clamped to the edges).
-  struct Placement {
-    std::string_view rifle;
-    pelmora::Point at;
-  };
-  constexpr Placement kPlacements[] = {
-      {"Fusil", {300, 180}}, {"Fusil Droite", {870, 120}}, {"Fusil Bas", {420, 686}}, {"Fusil Droite Bas", {870, 686}}};
-  Blit(sheet, landscape, kMargin, kRiflesTop);
-  for (const Placement& placement : kPlacements) {
-    Blit(sheet, pictures.find(placement.rifle)->second, kMargin + placement.at.x, kRiflesTop + placement.at.y);
-    Blit(sheet, pictures.find("Viseur")->second, kMargin + placement.at.x + 87, kRiflesTop + placement.at.y - 16);
-  }
-  // The trophy board on its white ground, six of every species, in the game's rows.
-  constexpr int kBoardRows[] = {0, 70, 140, 210, 320, 370, 420, 510, 560, 630, 700};
-  static_assert(std::size(kBoardRows) == std::size(kAnimals));
-  cairo_surface_mark_dirty(sheet);
-  cairo_rectangle(cr, kMargin, kBoardTop, 1024, 768);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_fill(cr);
-  cairo_surface_flush(sheet);
-  for (std::size_t i = 1; i < std::size(kAnimals); ++i) {
-    const Image& animal = pictures.find(kAnimals[i])->second;
-    if (kBoardRows[i] + animal.height > 768) continue;  // the game leaves out what does not fit
-    for (int j = 1; j <= 6; ++j) Blit(sheet, animal, kMargin + 40 * j - 30, kBoardTop + kBoardRows[i]);
-  }
-  for (const Slot& slot : slots) {
-    const Image& image = pictures.find(slot.name)->second;
-    if (slot.name == "Fond") {
-      Image small{256, 192, {}};
-      for (int sy = 0; sy < 192; ++sy)
-        for (int sx = 0; sx < 256; ++sx) small.rgb.push_back(image.At(sx * 4, sy * 4));
-      Blit(sheet, small, slot.x, slot.y);
-    } else {
-      Blit(sheet, image, slot.x, slot.y);
-    }
-  }
-  cairo_surface_mark_dirty(sheet);
-
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 12);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  for (const Slot& slot : slots) {
-    const Image& image = pictures.find(slot.name)->second;
-    const int h = slot.name == "Fond" ? 192 : image.height;
-    const std::string label = std::string(slot.name) + " " + std::to_string(image.width) + "x" + std::to_string(image.height);
-    cairo_move_to(cr, slot.x, slot.y + h + 13);
-    cairo_show_text(cr, label.c_str());
-  }
-  cairo_destroy(cr);
-  const cairo_status_t status = cairo_surface_write_to_png(sheet, path.c_str());
-  cairo_surface_destroy(sheet);
-  if (status != CAIRO_STATUS_SUCCESS) Fail(path.string() + ": " + cairo_status_to_string(status));
-}
-
-// ---------------------------------------------------------------------------------------------
 
 void MakeAssets(const fs::path& sources, const fs::path& data, const fs::path& contactSheet) {
-  std::map<std::string, Image, std::less<>> pictures;
-  for (std::string_view name : kDrawn) pictures.emplace(name, Rasterise(sources / (std::string(name) + ".svg")));
-  const Image rifle = Rasterise(sources / (std::string(kRifleDrawing) + ".svg"));
-  for (const RifleFrame& frame : kRifleFrames) pictures.emplace(frame.name, CutFrame(rifle, frame));
+  Pictures pictures;
+  for (std::string_view file : pelmora::kSpriteFiles) {
+    if (!IsRiflePose(file)) pictures.emplace(file, Rasterise(sources / SourceOf(file)));
+  }
+  const Image rifle = Rasterise(sources / kRifleDrawing);
+  for (const RifleFrame& frame : kRifleFrames) pictures.emplace(pelmora::assets::FileOf(frame.pose), CutFrame(rifle, frame));
   for (auto& [name, image] : pictures) DitherGradients(image);
 
   std::error_code error;
   fs::create_directories(data, error);
   if (error) Fail(data.string() + ": " + error.message());
-  for (const auto& [name, image] : pictures) WriteFile(data / (name + ".bmp"), EncodeBmp(image));
-  WriteFile(data / "Pelmora.wav", EncodeWav(SynthesiseShot()));
+  for (const auto& [file, image] : pictures) WriteFile(data / file, EncodeBmp(image));
+  WriteFile(data / pelmora::kShotSoundFile, EncodeWav(SynthesiseShot()));
 
-  if (!contactSheet.empty()) WriteContactSheet(contactSheet, pictures);
+  if (!contactSheet.empty()) pelmora::assets::WriteContactSheet(contactSheet, pictures);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "display/FrameLayout.h"
 #include "game/Rules.h"
 
 namespace pelmora {
@@ -13,28 +14,11 @@ using dd::HRESULT;
 // Every sprite is drawn whole, its white pixels left out, waiting for the blitter.
 constexpr std::uint32_t kSpriteBlit = dd::DDBLTFAST_SRCCOLORKEY | dd::DDBLTFAST_WAIT;
 
-// The cartridge row: cartridge i (1 = first) at (i * kCartridgeSpacing, kCartridgeRowY).
-constexpr int kCartridgeSpacing = 10;
-constexpr int kCartridgeRowY = 750;
-
-// Texts stand at this top-left point.
-constexpr int kTextX = 10;
-constexpr int kTextY = 0;
-
-constexpr Point kTitlePlace = {250, 250};
-
-// Trophy board: picture j (1 = first) of species i at
-// (kTrophySpacingX * j - kTrophyIndentX, kTrophyRowHeight * i + row offset of i).
-constexpr int kTrophySpacingX = 40;
-constexpr int kTrophyIndentX = 30;
-constexpr int kTrophyRowHeight = 70;
-constexpr PerSpecies<int> kTrophyRowOffset = {0, 0, 0, 0, 40, 20, 0, 20, 0, 0, 0};
+using namespace layout;
 
 // The rifle. While the aim is inside the ordinary area the rifle is drawn once, as `gun` at
 // the aim. Elsewhere every row of kRiflePlacements whose test holds is attempted on its own;
 // attempts that reach past the right or bottom edge draw nothing.
-constexpr int kOrdinaryMaxX = 781;  // x < 782
-constexpr int kOrdinaryMaxY = 524;  // y < 525
 
 // An inclusive range of aim coordinates.
 struct Span {
@@ -56,14 +40,14 @@ struct RiflePlacement {
 };
 
 constexpr RiflePlacement kRiflePlacements[] = {
-    {{-kNoLimit, 870}, {-kNoLimit, 524}, SpriteId::kGunRight, kAtAim, kAtAim},    // x < 871, y < 525
-    {{871, kNoLimit}, {-kNoLimit, 524}, SpriteId::kGunRight, 870, kAtAim},        // x > 870, y < 525
-    {{-kNoLimit, 781}, {-kNoLimit, 685}, SpriteId::kGunLow, kAtAim, kAtAim},      // x < 782, y < 686
-    {{-kNoLimit, 781}, {686, kNoLimit}, SpriteId::kGunLow, kAtAim, 686},          // x < 782, y > 685
-    {{782, kNoLimit}, {525, kNoLimit}, SpriteId::kGunRightLow, kAtAim, kAtAim},   // x >= 782, y >= 525
-    {{782, kNoLimit}, {686, kNoLimit}, SpriteId::kGunRightLow, kAtAim, 686},      // x >= 782, y > 685
-    {{871, kNoLimit}, {525, kNoLimit}, SpriteId::kGunRightLow, 870, kAtAim},      // x > 870, y >= 525
-    {{871, kNoLimit}, {686, kNoLimit}, SpriteId::kGunRightLow, 870, 686},         // x > 870, y > 685
+    {{-kNoLimit, kRifleMostX}, {-kNoLimit, kOrdinaryMaxY}, SpriteId::kGunRight, kAtAim, kAtAim},          // x < 871, y < 525
+    {{kRifleMostX + 1, kNoLimit}, {-kNoLimit, kOrdinaryMaxY}, SpriteId::kGunRight, kRifleMostX, kAtAim},  // x > 870, y < 525
+    {{-kNoLimit, kOrdinaryMaxX}, {-kNoLimit, kRifleMostY - 1}, SpriteId::kGunLow, kAtAim, kAtAim},        // x < 782, y < 686
+    {{-kNoLimit, kOrdinaryMaxX}, {kRifleMostY, kNoLimit}, SpriteId::kGunLow, kAtAim, kRifleMostY},        // x < 782, y > 685
+    {{kOrdinaryMaxX + 1, kNoLimit}, {kOrdinaryMaxY + 1, kNoLimit}, SpriteId::kGunRightLow, kAtAim, kAtAim},      // x >= 782, y >= 525
+    {{kOrdinaryMaxX + 1, kNoLimit}, {kRifleMostY, kNoLimit}, SpriteId::kGunRightLow, kAtAim, kRifleMostY},       // x >= 782, y > 685
+    {{kRifleMostX + 1, kNoLimit}, {kOrdinaryMaxY + 1, kNoLimit}, SpriteId::kGunRightLow, kRifleMostX, kAtAim},   // x > 870, y >= 525
+    {{kRifleMostX + 1, kNoLimit}, {kRifleMostY, kNoLimit}, SpriteId::kGunRightLow, kRifleMostX, kRifleMostY},    // x > 870, y > 685
 };
 
 // Collects the most recent failure of a frame's statements.
@@ -98,9 +82,9 @@ void DrawRifle(FailureRecord& failures, DirectDrawSurface7& backBuffer, const Sp
 
 void DrawTrophyBoard(FailureRecord& failures, const GameState& state,
                      DirectDrawSurface7& backBuffer, const SpriteSet& sprites) {
-  failures.Note(backBuffer.DrawText(kTextX, kTextY, text::kTrophies, false));
+  failures.Note(backBuffer.DrawText(kTextPlace.x, kTextPlace.y, text::kTrophies, false));
   for (int species = 1; species <= kSpeciesCount; ++species) {
-    const int y = kTrophyRowHeight * species + kTrophyRowOffset[species];
+    const int y = TrophyRowY(species);
     for (int j = 1; j <= state.trophies[species]; ++j) {
       DrawSprite(failures, backBuffer, sprites.Animal(species), kTrophySpacingX * j - kTrophyIndentX, y);
     }
@@ -159,7 +143,7 @@ HRESULT ComposeFrame(const GameState& state, DirectDrawSurface7& backBuffer, con
   backBuffer.SetFont(font);
   // 9. The result of the last shot.
   if (state.impactVisible && playing && !state.message.empty()) {
-    failures.Note(backBuffer.DrawText(kTextX, kTextY, state.message, false));
+    failures.Note(backBuffer.DrawText(kTextPlace.x, kTextPlace.y, state.message, false));
   }
   // 10. The trophy board.
   if (state.gameOver) DrawTrophyBoard(failures, state, backBuffer, sprites);

@@ -15,12 +15,9 @@ built_data=$(readlink -f "$2")
 
 readonly app_id=org.pelmora.Pelmora
 readonly training_id=org.pelmora.Zazivuduzevi
-readonly data_files=(
-  Fond.bmp Fusil.bmp "Fusil Droite.bmp" "Fusil Bas.bmp" "Fusil Droite Bas.bmp"
-  Viseur.bmp Impact.bmp Cartouche.bmp Titre.bmp
-  Aigle.bmp Castor.bmp Cerf.bmp Ecureuil.bmp Lapin.bmp
-  Loup.bmp Marmotte.bmp Perdrix.bmp Renard.bmp Canard.bmp
-  Pelmora.wav)
+# The twenty data files, as the build lists them from the game's own sources.
+mapfile -t data_files <"$build/data-files.txt"
+readonly data_files
 readonly required_depends=(
   libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libfontconfig1 libc6 libstdc++6
   fonts-liberation2)
@@ -51,6 +48,8 @@ fail() {
   exit 1
 }
 step() { echo "== $*"; }
+
+(( ${#data_files[@]} == 20 )) || fail "$build/data-files.txt lists ${#data_files[@]} data files, not 20"
 
 # --- the package --------------------------------------------------------------------------
 

@@ -21,7 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "display/SpriteSet.h"
 #include "game/GameState.h"
+#include "platform/ShotSound.h"
 #include "test_kit.h"
 
 namespace {
@@ -35,14 +37,9 @@ const fs::path kMakeAssets = PELMORA_MAKE_ASSETS;
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;  // pixels
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-// The nineteen pictures in the game's load order, then the sound.
-constexpr std::string_view kPictureFiles[] = {
-    "Fond.bmp",     "Fusil.bmp",  "Fusil Droite.bmp", "Fusil Bas.bmp",    "Fusil Droite Bas.bmp",
-    "Viseur.bmp",   "Impact.bmp", "Cartouche.bmp",    "Titre.bmp",        "Aigle.bmp",
-    "Castor.bmp",   "Cerf.bmp",   "Ecureuil.bmp",     "Lapin.bmp",        "Loup.bmp",
-    "Marmotte.bmp", "Perdrix.bmp", "Renard.bmp",      "Canard.bmp",
-};
-constexpr std::string_view kSoundFile = "Pelmora.wav";
+// The nineteen pictures in the game's load order, then the sound: the files the game reads.
+constexpr const auto& kPictureFiles = pelmora::kSpriteFiles;
+constexpr std::string_view kSoundFile = pelmora::kShotSoundFile;
 
 std::vector<char> ReadBytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
