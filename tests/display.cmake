@@ -31,7 +31,7 @@ endif()
 # build only. It runs the Windows package under Wine too (scripts/windows.sh).
 if(NOT WIN32)
   # Each test starts its own X server on a free display and reads the screen back from it.
-  add_executable(real_window_test real_window_test.cpp)
+  add_executable(real_window_test real_window_test.cpp linux/child_process.cpp)
   target_link_libraries(real_window_test PRIVATE pelmora_display pelmora_test_kit GTest::gtest_main)
   # The tests keep some of the frames they see in ${CMAKE_BINARY_DIR}/frames, for review and for
   # the README's pictures in docs/.

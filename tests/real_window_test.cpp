@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +29,7 @@
 #include <vector>
 
 #include "display/Game.h"
+#include "linux/child_process.h"
 #include "display/SpriteSet.h"
 #include "test_kit.h"
 #include "game/GameState.h"
@@ -73,94 +73,8 @@ std::filesystem::path PlayerFolder() {
 
 // ---- Processes ------------------------------------------------------------------------------------
 
-// A child process, ended (TERM, then KILL) if it still runs when this goes.
-class Child {
- public:
-  // Runs argv in `folder` with `env` added to the environment ("NAME=value"; "-NAME" removes
-  // NAME); its standard output goes to `out` and its standard error to `err` (files; empty =
-  // inherited, "-" = closed). `extraFd` stays open in the child under the same number.
-  // `addressSpace`, when not 0, limits the child's address space (as ulimit -v does).
-  Child(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-        const std::vector<std::string>& env, const std::filesystem::path& out = {},
-        const std::filesystem::path& err = {}, int extraFd = -1, rlim_t addressSpace = 0) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
-      for (const std::string& e : env) {
-        if (e.front() == '-') {
-          ::unsetenv(e.c_str() + 1);
-        } else {
-          ::putenv(const_cast<char*>(e.c_str()));
-        }
-      }
-      if (!out.empty()) Redirect(out, STDOUT_FILENO);
-      if (err == "-") {
-        ::close(STDERR_FILENO);
-      } else if (!err.empty()) {
-        Redirect(err, STDERR_FILENO);
-      }
-      if (extraFd >= 0) ::fcntl(extraFd, F_SETFD, 0);
-      const rlimit space = {addressSpace, addressSpace};
-      if (addressSpace != 0 && ::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(125);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execvp(args[0], args.data());
-      ::_exit(127);
-    }
-  }
-  ~Child() {
-    if (Running()) {
-      ::kill(pid_, SIGTERM);
-      if (!Wait(3s)) {
-        ::kill(pid_, SIGKILL);
-        Wait(3s);
-      }
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool Running() {
-    Reap();
-    return pid_ > 0 && !status_;
-  }
-  // Waits up to `limit` for the child to end; its exit status, or nothing if it still runs
-  // or was ended by a signal (then -signal).
-  std::optional<int> Wait(std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (Running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
-    return status_;
-  }
-  // The most memory the child held, once it has ended.
-  long PeakKilobytes() const { return peakKilobytes_; }
-
- private:
-  static void Redirect(const std::filesystem::path& file, int fd) {
-    const int opened = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (opened >= 0) ::dup2(opened, fd);
-  }
-  void Reap() {
-    if (pid_ <= 0 || status_) return;
-    int raw = 0;
-    rusage usage{};
-    if (::wait4(pid_, &raw, WNOHANG, &usage) == pid_) {
-      status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
-      peakKilobytes_ = usage.ru_maxrss;
-    }
-  }
-
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-  long peakKilobytes_ = 0;
-};
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::Child;
+using test::ReadFile;
 
 // ---- The X server ---------------------------------------------------------------------------------
 

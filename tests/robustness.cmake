@@ -29,6 +29,9 @@ endif()
 # one system has (FIFOs and links to devices on Linux, files held open without sharing on
 # Windows) and how a program is run and watched are in one file per system.
 add_executable(bad_files_test bad_files_test.cpp ${PELMORA_OS}/bad_files.cpp ${PELMORA_OS}/run_program.cpp)
+if(NOT WIN32)
+  target_sources(bad_files_test PRIVATE linux/child_process.cpp)
+endif()
 target_include_directories(bad_files_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(bad_files_test PRIVATE pelmora_game_driver pelmora_headless_main)
 if(WIN32)

@@ -1,8 +1,7 @@
 #pragma once
-// Runs a program of the game as its own process, on SDL's dummy drivers (UseDummyDrivers(),
-// which the tests' main() calls, passes them on), catching what it
-// writes on standard error and watching the memory it holds. Each system has its own way
-// (run_program_<system>.cpp).
+// Runs a program of the game as its own process, on SDL's dummy drivers (the tests' main()
+// sets them, and the program inherits them), catching what it writes on standard error and
+// watching the memory it holds. Each system has its own way (<system>/run_program.cpp).
 
 #include <chrono>
 #include <filesystem>

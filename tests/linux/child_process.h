@@ -1,0 +1,48 @@
+#pragma once
+// A child process on Linux, for the tests that run programs: fork and exec, with its folder,
+// environment and output files, ended if it still runs when the object goes.
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelmora::test {
+
+// A child process, ended (TERM, then KILL) if it still runs when this goes.
+class Child {
+ public:
+  // Runs argv in `folder` with `env` added to the environment ("NAME=value"; "-NAME" removes
+  // NAME); its standard output goes to `out` and its standard error to `err` (files; empty =
+  // inherited, "-" = closed). `extraFd` stays open in the child under the same number.
+  // `addressSpace`, when not 0, limits the child's address space (as ulimit -v does).
+  Child(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+        const std::vector<std::string>& env, const std::filesystem::path& out = {},
+        const std::filesystem::path& err = {}, int extraFd = -1, rlim_t addressSpace = 0);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool Running();
+  // Sends `signal` to the child while it runs.
+  void Signal(int signal);
+  // Waits up to `limit` for the child to end; its exit status, or nothing if it still runs
+  // (-signal when a signal ended it).
+  std::optional<int> Wait(std::chrono::milliseconds limit);
+  // The most memory the child held, once it has ended.
+  long PeakKilobytes() const { return peakKilobytes_; }
+
+ private:
+  void Reap();
+
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  long peakKilobytes_ = 0;
+};
+
+}  // namespace pelmora::test
