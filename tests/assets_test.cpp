@@ -199,12 +199,15 @@ struct AnimalCase {
   std::string_view file;
   int trophyRowY;  // pixels
 };
+constexpr std::string_view AnimalFile(int species) {
+  return kPictureFiles[static_cast<std::size_t>(pelmora::SpriteId::kFirstAnimal) + static_cast<std::size_t>(species - 1)];
+}
 constexpr AnimalCase kAnimals[] = {
-    {pelmora::kEagle, "Aigle.bmp", 70},     {pelmora::kBeaver, "Castor.bmp", 140},
-    {pelmora::kDeer, "Cerf.bmp", 210},      {pelmora::kSquirrel, "Ecureuil.bmp", 320},
-    {pelmora::kRabbit, "Lapin.bmp", 370},   {pelmora::kWolf, "Loup.bmp", 420},
-    {pelmora::kMarmot, "Marmotte.bmp", 510}, {pelmora::kPartridge, "Perdrix.bmp", 560},
-    {pelmora::kFox, "Renard.bmp", 630},     {pelmora::kDuck, "Canard.bmp", 700},
+    {pelmora::kEagle, AnimalFile(pelmora::kEagle), 70},         {pelmora::kBeaver, AnimalFile(pelmora::kBeaver), 140},
+    {pelmora::kDeer, AnimalFile(pelmora::kDeer), 210},          {pelmora::kSquirrel, AnimalFile(pelmora::kSquirrel), 320},
+    {pelmora::kRabbit, AnimalFile(pelmora::kRabbit), 370},      {pelmora::kWolf, AnimalFile(pelmora::kWolf), 420},
+    {pelmora::kMarmot, AnimalFile(pelmora::kMarmot), 510},      {pelmora::kPartridge, AnimalFile(pelmora::kPartridge), 560},
+    {pelmora::kFox, AnimalFile(pelmora::kFox), 630},            {pelmora::kDuck, AnimalFile(pelmora::kDuck), 700},
 };
 static_assert(std::size(kAnimals) == pelmora::kSpeciesCount);
 
