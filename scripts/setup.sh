@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: scripts/setup.sh play|test|windows
+# Usage: scripts/setup.sh play|test|windows|web
 set -euo pipefail
 
 play_packages=(
@@ -23,17 +23,27 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   googletest dpkg-dev wine wine64 zip unzip
 )
+# The browser's build: Debian's emscripten and binaryen, Debian's sources of the libraries
+# (and of Google Benchmark, for measuring in the page),
+# Chromium for the tests, zip for the site's archive; npm (for the tests' puppeteer-core) only
+# where no npm command is there already (Node.js from elsewhere brings its own).
+web_packages=(
+  "${play_packages[@]}"
+  emscripten binaryen chromium dpkg-dev zip unzip libbenchmark-dev
+)
+if ! command -v npm >/dev/null 2>&1; then web_packages+=(npm); fi
 
 case "${1:-}" in
   play) wanted=("${play_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
-  *) echo "usage: $0 play|test|windows" >&2; exit 2 ;;
+  web) wanted=("${web_packages[@]}") ;;
+  *) echo "usage: $0 play|test|windows|web" >&2; exit 2 ;;
 esac
 
 # `apt-get source` needs a deb-src entry for the Debian release the build runs on.
 source_list=/etc/apt/sources.list.d/pelmora-src.sources
-if [[ $1 == windows && ! -f $source_list ]] &&
+if [[ ($1 == windows || $1 == web) && ! -f $source_list ]] &&
    ! grep -rqsE '^deb-src|^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   if [[ $(id -u) -ne 0 ]]; then
     echo "apt-get source needs a deb-src entry; add one as root (e.g. $source_list)" >&2

@@ -45,3 +45,6 @@ grep -E '^Done|stat::number_of_executed_units' "$fuzz/fuzz.log"
 
 echo "== the Windows package, and its tests under Wine"
 bash "$root/scripts/windows.sh" test
+
+echo "== the browser's site, and its tests in headless Chromium"
+bash "$root/scripts/web.sh" test

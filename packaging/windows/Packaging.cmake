@@ -16,13 +16,10 @@ set(PELMORA_WINDOWS_DIR ${CMAKE_CURRENT_LIST_DIR})
 install(TARGETS Pelmora Zazivuduzevi RUNTIME DESTINATION .)
 install(FILES ${PELMORA_DATA_FILES} DESTINATION .)
 
-set(PELMORA_FONT_FILE /usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf
-  CACHE FILEPATH "Liberation Serif Bold, shipped beside the programs")
-set(PELMORA_FONT_LICENCE /usr/share/doc/fonts-liberation2/copyright
-  CACHE FILEPATH "The Liberation fonts' copyright and licence (SIL Open Font License 1.1)")
+include(${PROJECT_SOURCE_DIR}/packaging/Font.cmake)
 set(PELMORA_MINGW_LICENCE /usr/share/doc/mingw-w64-x86-64-dev/copyright
   CACHE FILEPATH "mingw-w64's copyright file, with the licence of winpthreads linked into the programs")
-foreach(file IN ITEMS PELMORA_FONT_FILE PELMORA_FONT_LICENCE PELMORA_MINGW_LICENCE)
+foreach(file IN ITEMS PELMORA_MINGW_LICENCE)
   if(NOT EXISTS "${${file}}")
     message(FATAL_ERROR "${file}: ${${file}} is missing (scripts/setup.sh windows installs it)")
   endif()

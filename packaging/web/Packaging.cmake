@@ -1,0 +1,78 @@
+# The browser's site: a folder that any static host serves as it is (relative addresses only,
+# no server code, no threads, so no special headers), and a .zip of it.
+#
+#   site/  (in the .zip: pelmora-<version>-web/)
+#     index.html                          the page: offers both programs, loads one and plays it
+#     Pelmora.js, Pelmora.wasm            the game
+#     Zazivuduzevi.js, Zazivuduzevi.wasm  the training program
+#     pelmora.data                        the twenty data files and the font, shared by both
+#     licences/                           the font's and the libraries' licences
+#
+# Target pelmora_site (built by default) writes site/ and pelmora-<version>-web.zip in the
+# build folder. Included from the top CMakeLists.txt after every target exists.
+
+set(PELMORA_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(PELMORA_PAGE_DIR ${PROJECT_SOURCE_DIR}/platform/web)
+set(PELMORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+include(${PROJECT_SOURCE_DIR}/packaging/Font.cmake)
+
+# The data package: the programs' file system, read by bare name from its root as on the
+# desktop, with the font in /fonts (platform/web/FontFile.cpp). Both programs load it with the
+# loader that emscripten's file packager writes, linked into each.
+set(PELMORA_DATA_PACKAGE ${CMAKE_BINARY_DIR}/pelmora.data)
+set(PELMORA_DATA_LOADER ${CMAKE_BINARY_DIR}/pelmora-data.js)
+set(packed ${CMAKE_BINARY_DIR}/packed)
+# Straight from the native build that made them, as a rule here cannot wait on the copies.
+set(native_data "")
+foreach(file IN LISTS PELMORA_DATA_FILES)
+  get_filename_component(name "${file}" NAME)
+  list(APPEND native_data "${PELMORA_NATIVE_BUILD}/data/${name}")
+endforeach()
+add_custom_command(
+  OUTPUT ${PELMORA_DATA_PACKAGE} ${PELMORA_DATA_LOADER}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${packed}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${packed}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${native_data} ${packed}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PELMORA_FONT_FILE} ${packed}/fonts/LiberationSerif-Bold.ttf
+  COMMAND ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager ${PELMORA_DATA_PACKAGE} --preload ${packed}@/
+          --js-output=${PELMORA_DATA_LOADER} --no-node
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  DEPENDS ${native_data} ${PELMORA_FONT_FILE}
+  COMMENT "Packing the data files and the font into pelmora.data"
+  VERBATIM)
+add_custom_target(pelmora_data_package DEPENDS ${PELMORA_DATA_PACKAGE} ${PELMORA_DATA_LOADER})
+
+# Each program is a module the page makes (createPelmora, createZazivuduzevi), on one thread,
+# and may be made again for another game. The JavaScript helpers that the self-built SDL calls
+# are named (library_helpers.txt, one a line: names that start with "$", which no build line
+# keeps whole), as no port brings them in. Memory grows with what is loaded.
+foreach(program Pelmora Zazivuduzevi)
+  target_link_options(${program} PRIVATE
+    -sMODULARIZE=1 -sEXPORT_NAME=create${program} -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PELMORA_WEB_DIR}/library_helpers.txt
+    "SHELL:--pre-js ${PELMORA_DATA_LOADER}")
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${PELMORA_DATA_LOADER} ${PELMORA_WEB_DIR}/library_helpers.txt)
+  add_dependencies(${program} pelmora_data_package)
+endforeach()
+
+# The site and its .zip.
+file(GLOB PELMORA_LIBRARY_LICENCES "${PELMORA_DEPENDENCIES}/licences/*.txt")
+if(NOT PELMORA_LIBRARY_LICENCES)
+  message(FATAL_ERROR "no licence texts in ${PELMORA_DEPENDENCIES}/licences (PELMORA_DEPENDENCIES)")
+endif()
+set(PELMORA_SITE_NAME pelmora-${PROJECT_VERSION}-web)
+set(PELMORA_SITE_ZIP ${CMAKE_BINARY_DIR}/${PELMORA_SITE_NAME}.zip)
+add_custom_command(
+  OUTPUT ${PELMORA_SITE_ZIP}
+  COMMAND ${CMAKE_COMMAND}
+          -DPAGE=${PELMORA_PAGE_DIR}/index.html.in -DSITE=${PELMORA_SITE_DIR} -DNAME=${PELMORA_SITE_NAME}
+          -DZIP=${PELMORA_SITE_ZIP} -DVERSION=${PROJECT_VERSION}
+          -DPROGRAM_DIR=$<TARGET_FILE_DIR:Pelmora> -DDATA=${PELMORA_DATA_PACKAGE}
+          "-DLICENCES=${PELMORA_LIBRARY_LICENCES}" -DFONT_LICENCE=${PELMORA_FONT_LICENCE}
+          -P ${PELMORA_WEB_DIR}/MakeSite.cmake
+  DEPENDS Pelmora Zazivuduzevi ${PELMORA_DATA_PACKAGE} ${PELMORA_PAGE_DIR}/index.html.in
+          ${PELMORA_WEB_DIR}/MakeSite.cmake ${PELMORA_LIBRARY_LICENCES}
+  COMMENT "Writing the site and ${PELMORA_SITE_NAME}.zip"
+  VERBATIM)
+add_custom_target(pelmora_site ALL DEPENDS ${PELMORA_SITE_ZIP})

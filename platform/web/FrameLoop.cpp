@@ -1,0 +1,42 @@
+// In the browser the page owns the loop: one iteration per animation frame, which the browser
+// paces to the display and stops while the tab is hidden. When the game ends, the page is told
+// its exit status, and shows its end screen.
+#include "platform/FrameLoop.h"
+
+#include <emscripten.h>
+
+#include <memory>
+#include <utility>
+
+namespace pelmora {
+namespace {
+
+struct Loop {
+  std::function<bool()> iteration;
+  std::function<int()> finish;
+};
+
+EM_JS(void, TellPageGameEnded, (int status), {
+  if (Module["onGameEnd"]) Module["onGameEnd"](status);
+});
+
+void Step(void* context) {
+  auto* loop = static_cast<Loop*>(context);
+  if (loop->iteration()) return;
+  emscripten_cancel_main_loop();
+  const int status = loop->finish();
+  delete loop;  // the game with it: its window, sound and libraries are closed
+  TellPageGameEnded(status);
+}
+
+}  // namespace
+
+int RunFrameLoop(std::function<bool()> iteration, std::function<int()> finish) {
+  auto loop = std::make_unique<Loop>(Loop{std::move(iteration), std::move(finish)});
+  // Rate 0: at the browser's animation frames. The last argument returns to the page at once
+  // without unwinding the caller's stack, so what the caller's callers own (the clock) stays.
+  emscripten_set_main_loop_arg(Step, loop.release(), 0, 1);
+  return 0;  // not reached
+}
+
+}  // namespace pelmora

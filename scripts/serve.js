@@ -1,0 +1,80 @@
+#!/usr/bin/env node
+// A plain static server for the site, on 127.0.0.1 only: what any static host does, and no
+// more (no compression, no special headers). `scripts/web.sh play` runs it; the browser tests
+// and the benchmark start it in-process, where `replaced` serves other bytes for some paths.
+//   node scripts/serve.js <folder> [port]     (port 0 or taken: any free one)
+"use strict";
+const fs = require("fs");
+const http = require("http");
+const path = require("path");
+
+const kTypes = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".txt": "text/plain; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+};
+
+// Serves `folder`; `replaced` maps a path ("/pelmora.data") to a Buffer served in its place.
+// Resolves to {server, url} once listening.
+function serve(folder, { port = 0, replaced = {} } = {}) {
+  const root = path.resolve(folder);
+  const server = http.createServer((request, response) => {
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    } catch {
+      response.writeHead(400).end();
+      return;
+    }
+    if (name.endsWith("/")) name += "index.html";
+    const type = kTypes[path.extname(name)] || "application/octet-stream";
+    if (replaced[name]) {
+      response.writeHead(200, { "Content-Type": type, "Content-Length": replaced[name].length });
+      response.end(request.method === "HEAD" ? undefined : replaced[name]);
+      return;
+    }
+    const file = path.join(root, name);
+    if (file !== root && !file.startsWith(root + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.stat(file, (error, stat) => {
+      if (error || !stat.isFile()) {
+        response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+        return;
+      }
+      response.writeHead(200, { "Content-Type": type, "Content-Length": stat.size, "Cache-Control": "no-cache" });
+      if (request.method === "HEAD") response.end();
+      else fs.createReadStream(file).pipe(response);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    const listen = (wanted) => {
+      server.once("error", (error) => {
+        if (error.code === "EADDRINUSE" && wanted !== 0) listen(0);
+        else reject(error);
+      });
+      server.listen(wanted, "127.0.0.1", () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+    };
+    listen(port);
+  });
+}
+
+module.exports = { serve };
+
+if (require.main === module) {
+  const [folder, port] = process.argv.slice(2);
+  if (!folder || !fs.existsSync(path.join(folder, "index.html"))) {
+    console.error("usage: node scripts/serve.js <site folder> [port]");
+    process.exit(2);
+  }
+  serve(folder, { port: Number(port || 8018) }).then(({ url }) => {
+    console.log(`Pelmora is served at ${url}  (open it in a browser; Ctrl+C stops the server)`);
+  }, (error) => {
+    console.error(`cannot serve ${folder}: ${error.message}`);
+    process.exit(1);
+  });
+}

@@ -1,0 +1,166 @@
+// What the browser tests and the benchmark share: Debian's Chromium, headless, started as the
+// tests need it; the site served on 127.0.0.1; reading the game's frame out of the page; the
+// built pictures, to know what a region of the frame should show.
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+const { serve } = require("../../scripts/serve.js");
+
+const kWidth = 1024, kHeight = 768;
+
+// Headless Chromium with a fresh profile, which is removed when the browser is closed.
+async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "pelmora-chromium-"));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.PELMORA_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    userDataDir: profile,
+    defaultViewport: { width: kWidth, height: kHeight },
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync",
+           "--screen-info={1024x768}"],
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// The site folder to serve: the unzipped .zip when there is one (so the package itself is
+// what is tested), else the build's site folder.
+function siteFolder() {
+  const folder = process.env.PELMORA_SITE;
+  if (!folder || !fs.existsSync(path.join(folder, "index.html"))) {
+    throw new Error("PELMORA_SITE must name the site folder (scripts/web.sh test sets it)");
+  }
+  return folder;
+}
+
+// Keeps a copy of the first frame the program draws, before the page's own scripts run.
+function keepFirstFrame(page) {
+  return page.evaluateOnNewDocument(() => {
+    const draw = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      if (!window.firstFrameCopy && image.width === 1024 && image.height === 768) {
+        window.firstFrameCopy = new Uint8ClampedArray(image.data);
+      }
+      return draw.call(this, image, ...rest);
+    };
+  });
+}
+
+// Opens `program` in a new page of a fresh context and waits for its first frame. Console
+// errors and page errors go into page.problems.
+async function openProgram(browser, url, program, { viewport } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  if (viewport) await page.setViewport(viewport);
+  page.problems = [];
+  page.on("console", (message) => { if (message.type() === "error") page.problems.push(message.text()); });
+  page.on("pageerror", (error) => page.problems.push(String(error)));
+  await keepFirstFrame(page);
+  await page.goto(`${url}?program=${program}`);
+  await page.waitForFunction(() => window.pelmoraPage && window.pelmoraPage.firstFrameMs !== null ||
+                                   document.body.dataset.state === "failed", { timeout: 20000 });
+  page.closeAll = () => context.close();
+  return page;
+}
+
+// RGBA pixels of a region of the frame on the canvas, as {width, height, data}.
+async function grab(page, x = 0, y = 0, width = kWidth, height = kHeight) {
+  const base64 = await page.evaluate((x, y, width, height) => {
+    const pixels = document.getElementById("canvas").getContext("2d").getImageData(x, y, width, height).data;
+    let text = "";
+    for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, x, y, width, height);
+  return { x, y, width, height, data: Buffer.from(base64, "base64") };
+}
+
+async function firstFrame(page) {
+  const base64 = await page.evaluate(() => {
+    const pixels = window.firstFrameCopy;
+    let text = "";
+    for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return { x: 0, y: 0, width: kWidth, height: kHeight, data: Buffer.from(base64, "base64") };
+}
+
+// Waits until `test(region)` holds for the region grabbed, polling; the last region, or null.
+async function waitForRegion(page, region, test, timeoutMs = 5000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const grabbed = await grab(page, ...region);
+    if (test(grabbed)) return grabbed;
+    if (Date.now() > end) return null;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// A point of the 1024 x 768 frame, in the page's CSS pixels (the page scales the canvas).
+async function toPage(page, x, y) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  return { x: box.left + (x + 0.5) * box.width / kWidth, y: box.top + (y + 0.5) * box.height / kHeight };
+}
+
+// ---- The built pictures ----------------------------------------------------------------------
+
+// The frame is a 16-bit one: a colour is compared by its 5, 6 and 5 top bits, which is what the
+// screen holds (the browser widens them back to 8 bits with its own rounding).
+const to565 = (r, g, b) => ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+
+// A 24-bit BMP of the data folder, each pixel as the 16-bit screen holds it, white
+// (transparent) as null.
+function picture(name) {
+  const folder = process.env.PELMORA_DATA_DIR;
+  const bytes = fs.readFileSync(path.join(folder, name));
+  const offset = bytes.readUInt32LE(10), width = bytes.readInt32LE(18), rawHeight = bytes.readInt32LE(22);
+  const height = Math.abs(rawHeight), stride = Math.ceil(width * 3 / 4) * 4;
+  const pixels = [];
+  for (let y = 0; y < height; ++y) {
+    const row = rawHeight > 0 ? height - 1 - y : y;
+    for (let x = 0; x < width; ++x) {
+      const at = offset + row * stride + x * 3;
+      const [b, g, r] = [bytes[at], bytes[at + 1], bytes[at + 2]];
+      const white = r >= 248 && g >= 252 && b >= 248;
+      pixels.push(white ? null : to565(r, g, b));
+    }
+  }
+  return { width, height, pixels };
+}
+
+// Whether `frame` (a grabbed region) shows the picture's opaque pixels at (x, y) of the frame,
+// allowing a few covered by another layer.
+function shows(frame, pic, x, y, share = 0.95) {
+  let opaque = 0, same = 0;
+  for (let j = 0; j < pic.height; ++j) {
+    for (let i = 0; i < pic.width; ++i) {
+      const want = pic.pixels[j * pic.width + i];
+      if (!want) continue;
+      ++opaque;
+      const at = ((y + j - frame.y) * frame.width + (x + i - frame.x)) * 4;
+      if (to565(frame.data[at], frame.data[at + 1], frame.data[at + 2]) === want) ++same;
+    }
+  }
+  return opaque > 0 && same >= share * opaque;
+}
+
+// Pure red pixels (the messages' colour) in a grabbed region.
+function countRed(frame) {
+  let red = 0;
+  for (let at = 0; at < frame.data.length; at += 4) {
+    if (frame.data[at] === 255 && frame.data[at + 1] === 0 && frame.data[at + 2] === 0) ++red;
+  }
+  return red;
+}
+
+module.exports = { kWidth, kHeight, to565, launchBrowser, serve, siteFolder, openProgram, grab, firstFrame, waitForRegion,
+                   toPage, picture, shows, countRed };

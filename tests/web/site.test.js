@@ -1,0 +1,284 @@
+// The site in Debian's headless Chromium, served on 127.0.0.1 as a static host serves it, and
+// played as a player plays it: through the page, the mouse, the keyboard and touches.
+// scripts/web.sh test runs it: `node --test tests/web/`, with PELMORA_SITE (the unzipped
+// .zip), PELMORA_DATA_DIR (the native build's pictures) and PELMORA_FIRST_FRAME (the native
+// build's first frame, a PPM) set.
+"use strict";
+const assert = require("node:assert/strict");
+const fs = require("fs");
+const { after, before, describe, it } = require("node:test");
+const kit = require("./kit.js");
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+let browser, server, url;
+before(async () => {
+  ({ server, url } = await kit.serve(kit.siteFolder()));
+  browser = await kit.launchBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// Where things stand on the 1024 x 768 frame.
+const kMessage = [10, 0, 260, 60];       // "Raté" / "Touché", in red
+const kCartridgeY = 750;                 // the cartridge row: one every 10 pixels from x = 10
+const kDeer = { x: 583, y: 436 };        // the deer's place
+const kTitle = { x: 250, y: 250 };
+
+// Moves the mouse to a point of the frame.
+async function moveTo(page, x, y) {
+  const at = await kit.toPage(page, x, y);
+  await page.mouse.move(at.x, at.y);
+}
+async function click(page, x, y, button) {
+  const at = await kit.toPage(page, x, y);
+  await page.mouse.click(at.x, at.y, { button });
+}
+const state = (page) => page.evaluate(() => document.body.dataset.state);
+
+describe("the page", () => {
+  it("shows as its first frame, pixel for pixel, the native build's first frame", async () => {
+    // Compared as the 16-bit screen holds them: the browser widens each channel back to 8 bits
+    // with a rounding of its own (a 5-bit 21 becomes 172 there, 173 natively).
+    const page = await kit.openProgram(browser, url, "Pelmora");
+    try {
+      assert.equal(await state(page), "playing");
+      const frame = await kit.firstFrame(page);
+      const ppm = fs.readFileSync(process.env.PELMORA_FIRST_FRAME);
+      const header = "P6\n1024 768\n255\n";
+      assert.equal(ppm.subarray(0, header.length).toString(), header);
+      let differ = 0;
+      for (let i = 0; i < kit.kWidth * kit.kHeight; ++i) {
+        const [r, g, b] = ppm.subarray(header.length + i * 3, header.length + i * 3 + 3);
+        if (kit.to565(frame.data[i * 4], frame.data[i * 4 + 1], frame.data[i * 4 + 2]) !== kit.to565(r, g, b)) ++differ;
+      }
+      assert.equal(differ, 0, "pixels of the page's first frame that differ from the native one");
+      assert.ok(kit.shows(frame, kit.picture("Titre.bmp"), kTitle.x, kTitle.y), "no title on the first frame");
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
+  it("fills the download's progress bar to its end, counting up", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    try {
+      // A slow line, so that the bar is seen on its way.
+      const cdp = await page.createCDPSession();
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions",
+                     { offline: false, latency: 20, downloadThroughput: 8e6, uploadThroughput: 8e6 });
+      await page.evaluateOnNewDocument(() => {
+        window.progressSeen = [];
+        const look = () => {
+          const bar = document.getElementById("progress");
+          if (bar && document.body.dataset.state === "loading") window.progressSeen.push(bar.value);
+          if (!window.pelmoraPage || window.pelmoraPage.firstFrameMs === null) requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      });
+      await page.goto(`${url}?program=Pelmora`);
+      await page.waitForFunction(() => window.pelmoraPage.firstFrameMs !== null, { timeout: 30000 });
+      const seen = await page.evaluate(() => window.progressSeen);
+      const end = await page.evaluate(() => [document.getElementById("progress").value,
+                                             document.getElementById("loading-count").textContent]);
+      assert.ok(seen.some((value) => value > 0.05 && value < 0.95), `no value on the way: ${seen.join(" ")}`);
+      for (let i = 1; i < seen.length; ++i) assert.ok(seen[i] >= seen[i - 1], `the bar went back: ${seen.join(" ")}`);
+      assert.equal(end[0], 1);
+      const [got, total] = end[1].match(/[\d.]+/g);
+      assert.equal(got, total, end[1]);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("shows the game's own line when the data file is broken", async () => {
+    // The deer's picture, made unreadable in place: same size, no BMP signature.
+    const site = kit.siteFolder();
+    const data = Buffer.from(fs.readFileSync(`${site}/pelmora.data`));
+    const loader = fs.readFileSync(`${site}/Pelmora.js`, "utf8");
+    const entry = loader.match(/"filename":\s*"\/Cerf\.bmp",\s*"start":\s*(\d+)/);
+    assert.ok(entry, "Cerf.bmp is not in the data package");
+    data.fill(0, Number(entry[1]), Number(entry[1]) + 2);
+    const broken = await kit.serve(site, { replaced: { "/pelmora.data": data } });
+    const page = await kit.openProgram(browser, broken.url, "Pelmora");
+    try {
+      assert.equal(await state(page), "failed");
+      const line = await page.evaluate(() => document.getElementById("failure-line").textContent);
+      assert.match(line, /^Pelmora: .*Cerf\.bmp/);
+      assert.ok(!line.includes("\n"), line);
+      assert.ok(await page.evaluate(() => !document.getElementById("failed").hidden));
+    } finally {
+      await page.closeAll();
+      broken.server.close();
+    }
+  });
+});
+
+describe("playing with the mouse", () => {
+  it("judges a miss \"Raté\" and takes a cartridge", async () => {
+    const page = await kit.openProgram(browser, url, "Pelmora");
+    try {
+      const cartridge = kit.picture("Cartouche.bmp");
+      let row = await kit.grab(page, 0, kCartridgeY, 80, 18);
+      assert.ok(kit.shows(row, cartridge, 60, kCartridgeY), "no sixth cartridge at first");
+      // Before the first animal (10 s) only the landscape stands where the shot lands.
+      await moveTo(page, 400, 300);
+      await sleep(100);
+      await click(page, 400, 300, "right");  // hold
+      await click(page, 400, 300, "left");   // fire
+      const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
+      assert.ok(message, "no \"Raté\" after the shot");
+      row = await kit.grab(page, 0, kCartridgeY, 80, 18);
+      assert.ok(kit.shows(row, cartridge, 50, kCartridgeY), "the fifth cartridge is gone too");
+      assert.ok(!kit.shows(row, cartridge, 60, kCartridgeY), "still six cartridges");
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
+  it("in Zazivuduzevi, hits the deer with a steady held shot: \"Touché\"", async () => {
+    const page = await kit.openProgram(browser, url, "Zazivuduzevi");
+    try {
+      // Held far to the upper left, the crosshair drifts to its limit, 12 pixels up and left
+      // of the muzzle (87, -16 from the aim), and the shot lands at its centre (+17, +13) plus
+      // four times that: 44 right of the aim and 63 above it. Aimed so that it lands on the
+      // deer's middle.
+      const deer = kit.picture("Cerf.bmp");
+      const middle = { x: kDeer.x + 42, y: kDeer.y + 34 };
+      const aim = { x: middle.x - 44, y: middle.y + 63 };
+      await moveTo(page, aim.x, aim.y);
+      await sleep(100);
+      await click(page, aim.x, aim.y, "right");  // hold: in training a new animal keeps it held
+      await moveTo(page, 20, 10);
+      const deerRegion = [kDeer.x, kDeer.y, deer.width, deer.height];
+      const shown = await kit.waitForRegion(page, deerRegion, (r) => kit.shows(r, deer, kDeer.x, kDeer.y), 15000);
+      assert.ok(shown, "no deer after ten seconds");
+      await sleep(1000);  // the sway has long reached its limit
+      await click(page, 20, 10, "left");
+      const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
+      assert.ok(message, "no message after the shot");
+      const after = await kit.grab(page, ...deerRegion);
+      assert.ok(!kit.shows(after, deer, kDeer.x, kDeer.y, 0.5), "the deer still stands: the shot missed");
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
+  it("opens no context menu on a right click", async () => {
+    const page = await kit.openProgram(browser, url, "Pelmora");
+    try {
+      await page.evaluate(() => {
+        window.menus = [];
+        window.addEventListener("contextmenu", (event) => window.menus.push(event.defaultPrevented));
+      });
+      await click(page, 500, 400, "right");
+      await sleep(100);
+      assert.deepEqual(await page.evaluate(() => window.menus), [true], "the browser's menu was not held back");
+    } finally {
+      await page.closeAll();
+    }
+  });
+
+  it("ends the game on Escape and shows the end screen, from which it plays again", async () => {
+    const page = await kit.openProgram(browser, url, "Pelmora");
+    try {
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
+      assert.equal(await page.evaluate(() => window.pelmoraPage.exitStatus), 0);
+      const other = await page.evaluate(() => [document.getElementById("other").textContent,
+                                               document.getElementById("other").getAttribute("href")]);
+      assert.deepEqual(other, ["Play Zazivuduzevi", "?program=Zazivuduzevi"]);
+      await page.click("#again");
+      await page.waitForFunction(() => window.pelmoraPage.firstFrameMs !== null, { timeout: 10000 });
+      assert.equal(await state(page), "playing");
+      assert.ok(kit.shows(await kit.grab(page), kit.picture("Titre.bmp"), kTitle.x, kTitle.y), "no new game");
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
+  it("says nothing in the console during a whole game", async () => {
+    const page = await kit.openProgram(browser, url, "Pelmora");
+    try {
+      await moveTo(page, 400, 300);
+      await sleep(100);
+      await click(page, 400, 300, "right");  // hold; no animal comes before the sixth shot
+      for (let shot = 6; shot >= 1; --shot) {
+        await click(page, 400, 300, "left");
+        const gone = await kit.waitForRegion(page, [0, kCartridgeY, 80, 18],
+                                             (row) => !kit.shows(row, kit.picture("Cartouche.bmp"), 10 * shot, kCartridgeY));
+        assert.ok(gone, `cartridge ${shot} still there after its shot`);
+        await sleep(350);  // the shot is judged, its message shown
+      }
+      // No cartridge left: the trophy board, white where the landscape was.
+      const white = (r) => [0, 4, 8, 12].every((at) => kit.to565(r.data[at], r.data[at + 1], r.data[at + 2]) === 0xFFFF);
+      const board = await kit.waitForRegion(page, [1, 1, 4, 1], white);
+      assert.ok(board, "no trophy board after the last cartridge");
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+});
+
+describe("playing on a touch screen", () => {
+  it("moves with one finger, holds with a second finger's tap, and fires with a tap", async () => {
+    const page = await kit.openProgram(browser, url, "Pelmora", { viewport: { width: 1024, height: 768, hasTouch: true } });
+    try {
+      await page.evaluate(() => {
+        window.mouse = [];
+        const canvas = document.getElementById("canvas");
+        for (const type of ["mousemove", "mousedown"]) {
+          canvas.addEventListener(type, (event) => window.mouse.push(`${type} ${event.button}`));
+        }
+      });
+      const cdp = await page.createCDPSession();
+      const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
+        type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+      const aim = await kit.toPage(page, 400, 300);
+      const other = await kit.toPage(page, 700, 500);
+      // One finger down and moving: the rifle follows, nothing is pressed.
+      await touch("touchStart", [[aim.x - 30, aim.y]]);
+      await touch("touchMove", [[aim.x, aim.y]]);
+      await sleep(100);
+      // A second finger taps while the first stays down: the right button (hold).
+      await touch("touchStart", [[aim.x, aim.y], [other.x, other.y]]);
+      await touch("touchEnd", [[aim.x, aim.y]]);
+      await sleep(50);
+      // The first finger lifts (it moved, so it is no tap); then a one-finger tap fires.
+      await touch("touchEnd", []);
+      await touch("touchStart", [[aim.x, aim.y]]);
+      await touch("touchEnd", []);
+      const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
+      assert.ok(message, "no \"Raté\" after the touches");
+      const mouse = await page.evaluate(() => window.mouse);
+      assert.deepEqual(mouse.filter((event) => event.startsWith("mousedown")), ["mousedown 2", "mousedown 0"]);
+      assert.ok(mouse.indexOf("mousemove 0") === 0, mouse.join(", "));
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
+  it("says on the page how touches play", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    try {
+      await page.goto(url);
+      const line = await page.evaluate(() => document.getElementById("touch-line").textContent);
+      assert.match(line, /one finger moves the rifle/);
+      assert.equal(await state(page), "menu");
+    } finally {
+      await context.close();
+    }
+  });
+});
