@@ -170,6 +170,37 @@ describe("playing with the mouse", () => {
     }
   });
 
+  it("pauses while its tab is hidden and goes on when it shows again", async () => {
+    const page = await kit.openProgram(browser, url, "Pelmora");
+    try {
+      await page.evaluate(() => {
+        window.drawn = 0;
+        const context = document.getElementById("canvas").getContext("2d");
+        const draw = context.putImageData;
+        context.putImageData = function (...args) {
+          ++window.drawn;
+          return draw.apply(this, args);
+        };
+      });
+      await moveTo(page, 400, 300);  // a moving rifle: every iteration draws
+      const other = await page.browserContext().newPage();
+      await other.bringToFront();
+      assert.equal(await page.evaluate(() => document.visibilityState), "hidden");
+      const hidden = await page.evaluate(() => window.drawn);
+      await sleep(1000);
+      assert.equal(await page.evaluate(() => window.drawn), hidden, "the game drew in a hidden tab");
+      await page.bringToFront();
+      await moveTo(page, 420, 320);
+      await page.waitForFunction((before) => window.drawn > before, { timeout: 5000 }, hidden);
+      assert.equal(await state(page), "playing");
+      await click(page, 420, 320, "right");
+      await click(page, 420, 320, "left");
+      assert.ok(await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100), "no game after the tab came back");
+    } finally {
+      await page.closeAll();
+    }
+  });
+
   it("opens no context menu on a right click", async () => {
     const page = await kit.openProgram(browser, url, "Pelmora");
     try {
