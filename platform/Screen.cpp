@@ -39,6 +39,27 @@ std::int64_t RefreshPeriodNs(SDL_Window* window) {
   return 1'000'000'000LL / hz;
 }
 
+// Whether two rows of the screen hold the same pixels. Compared 64 bytes at a time, with no
+// early exit inside a block, which the compiler turns into vector instructions: as fast as a
+// tuned memcmp, and several times faster than the byte-by-byte one of some C libraries (the
+// browser's, where this runs every frame).
+bool SameRow(const std::uint16_t* a, const std::uint16_t* b) {
+  constexpr std::size_t kWords = kScreenWidth * sizeof(std::uint16_t) / sizeof(std::uint64_t);
+  constexpr std::size_t kBlock = 8;
+  static_assert(kWords % kBlock == 0);
+  for (std::size_t block = 0; block < kWords; block += kBlock) {
+    std::uint64_t differ = 0;
+    for (std::size_t i = block; i < block + kBlock; ++i) {
+      std::uint64_t x = 0, y = 0;
+      std::memcpy(&x, a + i * 4, sizeof x);
+      std::memcpy(&y, b + i * 4, sizeof y);
+      differ |= x ^ y;
+    }
+    if (differ != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Scaling ChooseScaling(int outputW, int outputH, bool softwareRenderer) {
@@ -298,14 +319,13 @@ void Screen::ExchangePixels(SDL_Surface& frame, std::unique_ptr<std::uint16_t[]>
   // The rows that differ from what is on screen, found from both ends by compares that
   // stop at the first difference: an unchanged frame costs one read of both, a changed one
   // converts and uploads only the rows from its first to its last difference.
-  constexpr auto kRowBytes = static_cast<std::size_t>(kScreenWidth) * sizeof(std::uint16_t);
   const std::uint16_t* now = primaryPixels_.get();
   const std::uint16_t* shown = framePixels.get();
   int top = 0;
-  while (top < kScreenHeight && std::memcmp(now + top * kScreenWidth, shown + top * kScreenWidth, kRowBytes) == 0) ++top;
+  while (top < kScreenHeight && SameRow(now + top * kScreenWidth, shown + top * kScreenWidth)) ++top;
   if (top == kScreenHeight) return;  // unchanged: the screen still shows it
   int bottom = kScreenHeight;
-  while (std::memcmp(now + (bottom - 1) * kScreenWidth, shown + (bottom - 1) * kScreenWidth, kRowBytes) == 0) --bottom;
+  while (SameRow(now + (bottom - 1) * kScreenWidth, shown + (bottom - 1) * kScreenWidth)) --bottom;
   shownIsPrimary_ = false;
   changedTop_ = top;
   changedBottom_ = bottom;

@@ -42,19 +42,27 @@ add_custom_command(
   VERBATIM)
 add_custom_target(pelmora_data_package DEPENDS ${PELMORA_DATA_PACKAGE} ${PELMORA_DATA_LOADER})
 
-# Each program is a module the page makes (createPelmora, createZazivuduzevi), on one thread,
-# and may be made again for another game. The JavaScript helpers that the self-built SDL calls
-# are named (library_helpers.txt, one a line: names that start with "$", which no build line
-# keeps whole), as no port brings them in. Memory grows with what is loaded.
-foreach(program Pelmora Zazivuduzevi)
-  target_link_options(${program} PRIVATE
-    -sMODULARIZE=1 -sEXPORT_NAME=create${program} -sENVIRONMENT=web
-    -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
+# A program for the page, on one thread, reading the data package. The JavaScript helpers that
+# the self-built SDL calls are named (library_helpers.txt, one a line: names that start with
+# "$", which no build line keeps whole), as no port brings them in. Memory grows with what is
+# loaded.
+function(pelmora_page_program target)
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PELMORA_WEB_DIR}/library_helpers.txt
     "SHELL:--pre-js ${PELMORA_DATA_LOADER}")
-  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${PELMORA_DATA_LOADER} ${PELMORA_WEB_DIR}/library_helpers.txt)
-  add_dependencies(${program} pelmora_data_package)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PELMORA_DATA_LOADER} ${PELMORA_WEB_DIR}/library_helpers.txt)
+  add_dependencies(${target} pelmora_data_package)
+endfunction()
+# Each program is a module the page makes (createPelmora, createZazivuduzevi), and may make
+# again for another game.
+foreach(program Pelmora Zazivuduzevi)
+  pelmora_page_program(${program})
+  target_link_options(${program} PRIVATE -sMODULARIZE=1 -sEXPORT_NAME=create${program})
 endforeach()
+if(TARGET page_compose_bench)
+  pelmora_page_program(page_compose_bench)
+endif()
 
 # The site and its .zip.
 file(GLOB PELMORA_LIBRARY_LICENCES "${PELMORA_DEPENDENCIES}/licences/*.txt")

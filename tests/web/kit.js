@@ -54,8 +54,8 @@ function keepFirstFrame(page) {
 }
 
 // Opens `program` in a new page of a fresh context and waits for its first frame. Console
-// errors and page errors go into page.problems.
-async function openProgram(browser, url, program, { viewport } = {}) {
+// errors and page errors go into page.problems. `beforeLoad(page)` runs before the page loads.
+async function openProgram(browser, url, program, { viewport, beforeLoad } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   if (viewport) await page.setViewport(viewport);
@@ -63,6 +63,7 @@ async function openProgram(browser, url, program, { viewport } = {}) {
   page.on("console", (message) => { if (message.type() === "error") page.problems.push(message.text()); });
   page.on("pageerror", (error) => page.problems.push(String(error)));
   await keepFirstFrame(page);
+  if (beforeLoad) await beforeLoad(page);
   await page.goto(`${url}?program=${program}`);
   await page.waitForFunction(() => window.pelmoraPage && window.pelmoraPage.firstFrameMs !== null ||
                                    document.body.dataset.state === "failed", { timeout: 20000 });
