@@ -116,6 +116,31 @@ describe("the page", () => {
       broken.server.close();
     }
   });
+
+  it("scales the frame to the window with bars, its shape kept, sharp at whole multiples", async () => {
+    const rows = [
+      { viewport: [1024, 768], frame: [0, 0, 1024, 768], sharp: true },
+      { viewport: [1280, 720], frame: [160, 0, 960, 720], sharp: false },
+      { viewport: [800, 900], frame: [0, 150, 800, 600], sharp: false },
+      { viewport: [2100, 1536], frame: [26, 0, 2048, 1536], sharp: true },
+    ];
+    const page = await kit.openProgram(browser, url, "Pelmora");
+    try {
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("canvas")).cursor), "none");
+      for (const row of rows) {
+        await page.setViewport({ width: row.viewport[0], height: row.viewport[1] });
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        const shown = await page.evaluate(() => {
+          const canvas = document.getElementById("canvas"), box = canvas.getBoundingClientRect();
+          return { frame: [box.left, box.top, box.width, box.height].map(Math.round),
+                   sharp: getComputedStyle(canvas).imageRendering === "pixelated" };
+        });
+        assert.deepEqual(shown, { frame: row.frame, sharp: row.sharp }, `in a ${row.viewport.join(" x ")} window`);
+      }
+    } finally {
+      await page.closeAll();
+    }
+  });
 });
 
 describe("playing with the mouse", () => {
@@ -219,6 +244,14 @@ describe("playing with the mouse", () => {
   it("ends the game on Escape and shows the end screen, from which it plays again", async () => {
     const page = await kit.openProgram(browser, url, "Pelmora");
     try {
+      // The first click takes full screen, where the page asks for the Escape key.
+      await page.evaluate(() => {
+        const lock = navigator.keyboard.lock.bind(navigator.keyboard);
+        navigator.keyboard.lock = (keys) => lock(keys).then(() => { window.locked = keys; });
+      });
+      await click(page, 500, 400, "left");
+      await page.waitForFunction(() => document.fullscreenElement && window.locked, { timeout: 5000 });
+      assert.deepEqual(await page.evaluate(() => window.locked), ["Escape"]);
       await page.keyboard.press("Escape");
       await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
       assert.equal(await page.evaluate(() => window.pelmoraPage.exitStatus), 0);
