@@ -16,6 +16,8 @@ native=$root/build
 web=$root/build-web
 
 "$root/scripts/setup.sh" web
+# The native build's tests' libraries, for the first-frame tool the browser tests compare with.
+if [[ $mode == test ]]; then "$root/scripts/setup.sh" test; fi
 
 # Debian's emscripten runs its optimiser's JavaScript passes on node, which finds their
 # modules (acorn) only in Debian's own folder. Its cache is the prebuilt one it ships: EM_CACHE

@@ -111,6 +111,7 @@ describe("the page", () => {
       assert.match(line, /^Pelmora: .*Cerf\.bmp/);
       assert.ok(!line.includes("\n"), line);
       assert.ok(await page.evaluate(() => !document.getElementById("failed").hidden));
+      assert.deepEqual(page.problems, []);
     } finally {
       await page.closeAll();
       broken.server.close();
@@ -268,7 +269,7 @@ describe("playing with the mouse", () => {
     }
   });
 
-  it("says nothing in the console during a whole game", async () => {
+  it("says nothing in the console and stores nothing during a whole game", async () => {
     const page = await kit.openProgram(browser, url, "Pelmora");
     try {
       await moveTo(page, 400, 300);
@@ -288,6 +289,10 @@ describe("playing with the mouse", () => {
       await page.keyboard.press("Escape");
       await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
       assert.deepEqual(page.problems, []);
+      const stored = await page.evaluate(async () => ({
+        local: localStorage.length, session: sessionStorage.length, databases: (await indexedDB.databases()).length,
+        caches: (await caches.keys()).length, cookies: document.cookie }));
+      assert.deepEqual(stored, { local: 0, session: 0, databases: 0, caches: 0, cookies: "" });
     } finally {
       await page.closeAll();
     }
