@@ -112,8 +112,12 @@ if ! grep -qsx "PELMORA_DEPENDENCIES:[A-Z]*=$deps" "$web/CMakeCache.txt"; then r
 emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DPELMORA_DEPENDENCIES="$deps" \
       -DPELMORA_NATIVE_BUILD="$native" -DPELMORA_TESTS=OFF -DPELMORA_BENCH=$bench -DPELMORA_WERROR=ON \
       "${launcher[@]}" >/dev/null
+# The site and its .zip are written anew each time, so that no .zip of another version stays.
+rm -f "$web"/pelmora-*-web.zip
 cmake --build "$web" -j"$jobs"
-zip=$(ls "$web"/pelmora-*-web.zip)
+zips=("$web"/pelmora-*-web.zip)
+if [[ ${#zips[@]} -ne 1 || ! -f ${zips[0]} ]]; then echo "expected one site .zip in $web, found: ${zips[*]}" >&2; exit 1; fi
+zip=${zips[0]}
 echo "   $web/site/ and $zip ($(stat -c %s "$zip") bytes)"
 
 [[ $mode == site ]] && exit 0
@@ -145,7 +149,8 @@ export PELMORA_DATA_DIR=$native/data
 if [[ $mode == bench ]]; then
   echo "== the site measured in headless Chromium"
   export PELMORA_BENCH_DIR=$web/bin
-  exec node "$root/tests/web/bench.js"
+  node "$root/tests/web/bench.js"
+  exit
 fi
 
 echo "== the browser tests, in headless Chromium"
