@@ -148,11 +148,12 @@ class DirectDrawSurface7 {
   HRESULT BltFast(int x, int y, DirectDrawSurface7& src, const Rect* srcRect, std::uint32_t flags);
 
   // Copies `srcRect` of `src` (nullptr = all) onto `dst` of this surface (nullptr = all),
-  // scaling when the sizes differ, colour keys ignored; `flags` have no effect here. Onto the primary surface this is the
-  // present: the result is clipped to the screen and shown; while the device is lost it
-  // copies nothing and returns DDERR_SURFACELOST, until Restore(). Presenting the whole of a
-  // surface set to SetDiscardOnPresent onto the whole primary exchanges their pixels instead
-  // of copying: the primary then holds the frame, and that surface the frame shown before.
+  // scaling when the sizes differ, colour keys ignored; `flags` have no effect here. Onto the
+  // primary surface this is the present: the result is clipped to the screen and shown; while
+  // the device is lost it copies nothing and returns DDERR_SURFACELOST, until Restore().
+  // Presenting the whole of a surface set to SetDiscardOnPresent onto the whole primary
+  // exchanges their pixels instead of copying: the primary then holds the frame, and that
+  // surface the frame shown before.
   HRESULT Blt(const Rect* dst, DirectDrawSurface7& src, const Rect* srcRect, std::uint32_t flags);
 
   // For a back buffer whose every frame is drawn whole, never onto what it held before: its
