@@ -22,6 +22,7 @@
 
 #include "platform/DirectDraw.h"
 #include "platform/Picture.h"
+#include "test_kit.h"
 
 namespace pelmora {
 namespace {
@@ -112,8 +113,7 @@ void CheckBlit(dd::DirectDrawSurface7& sprite, const SDL_Surface* pixels, int x,
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   using namespace pelmora;
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  test::UseDummyDrivers();
   gRig = new Rig;
   gRig->folder = std::filesystem::temp_directory_path() / ("pelmora-fuzz-" + std::to_string(::getpid()));
   std::filesystem::create_directories(gRig->folder);
