@@ -17,7 +17,8 @@ const kTypes = {
   ".css": "text/css; charset=utf-8",
 };
 
-// Serves `folder`; `replaced` maps a path ("/pelmora.data") to a Buffer served in its place.
+// Serves `folder`; `replaced` maps a path ("/pelmora.data") to a Buffer served in its place, or
+// to null for a file that is missing.
 // Resolves to {server, url} once listening.
 function serve(folder, { port = 0, replaced = {} } = {}) {
   const root = path.resolve(folder);
@@ -31,6 +32,10 @@ function serve(folder, { port = 0, replaced = {} } = {}) {
     }
     if (name.endsWith("/")) name += "index.html";
     const type = kTypes[path.extname(name)] || "application/octet-stream";
+    if (replaced[name] === null) {
+      response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+      return;
+    }
     if (replaced[name]) {
       response.writeHead(200, { "Content-Type": type, "Content-Length": replaced[name].length });
       response.end(request.method === "HEAD" ? undefined : replaced[name]);

@@ -118,6 +118,19 @@ describe("the page", () => {
     }
   });
 
+  it("says so when the program cannot be downloaded", async () => {
+    const missing = await kit.serve(kit.siteFolder(), { replaced: { "/Zazivuduzevi.wasm": null } });
+    const page = await kit.openProgram(browser, missing.url, "Zazivuduzevi");
+    try {
+      assert.equal(await state(page), "failed");
+      assert.equal(await page.evaluate(() => document.getElementById("failure-line").textContent),
+                   "Zazivuduzevi could not be loaded: Zazivuduzevi.wasm: 404 Not Found");
+    } finally {
+      await page.closeAll();
+      missing.server.close();
+    }
+  });
+
   it("scales the frame to the window with bars, its shape kept, sharp at whole multiples", async () => {
     const rows = [
       { viewport: [1024, 768], frame: [0, 0, 1024, 768], sharp: true },
