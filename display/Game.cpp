@@ -1,5 +1,6 @@
 #include "display/Game.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,6 +94,8 @@ void Game::ShutDown() {
   if (ended_) return;
   state_.running = false;
   display_.Close();
+  // The desktop is back: a sound device that does not answer now cannot keep it taken.
+  if (sound_ != nullptr && !sound_->Close()) soundHeld_ = true;
   window_.EndProgram();
   ended_ = true;
 }
@@ -120,6 +123,9 @@ int Main(bool trainingMode, Clock& clock) {
   std::function<bool()> iteration = [game] { return game->RunIteration(); };
   std::function<int()> finish = [game = std::move(game)] {
     game->ShutDown();
+    // A sound device that did not close holds threads that nothing may wait for: the program
+    // ends here, its desktop already given back.
+    if (game->SoundHeld()) std::_Exit(game->ExitStatus());
     return game->ExitStatus();
   };
   return RunFrameLoop(std::move(iteration), std::move(finish));

@@ -48,11 +48,14 @@ class Game final : private WindowEvents {
   bool RunIteration();
 
   // Gives the display back before anything is released, releases the primary surface, the
-  // back buffer, the display object and the root object in that order, and ends the
-  // program's life in the window: no further event, tick or loop step runs. Idempotent.
+  // back buffer, the display object and the root object in that order, closes the sound
+  // (waiting for its device a bounded time), and ends the program's life in the window: no
+  // further event, tick or loop step runs. Idempotent.
   void ShutDown();
 
   bool Ended() const { return ended_; }
+  // Whether ShutDown left the sound device open because it did not answer in time.
+  bool SoundHeld() const { return soundHeld_; }
   int ExitStatus() const { return exitStatus_; }
   const GameState& state() const { return state_; }
   GameWindow& window() { return window_; }
@@ -91,6 +94,7 @@ class Game final : private WindowEvents {
   // The most recent failure of a loop statement; a success does not clear it.
   dd::HRESULT failureRecord_ = dd::DD_OK;
   bool ended_ = false;
+  bool soundHeld_ = false;
   int exitStatus_ = kExitSuccess;
 };
 

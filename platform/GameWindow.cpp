@@ -10,6 +10,7 @@
 #include "platform/FontFile.h"
 #include "platform/Screen.h"
 #include "platform/SdlDriver.h"
+#include "platform/WindowShow.h"
 
 namespace pelmora {
 namespace {
@@ -111,8 +112,9 @@ bool GameWindow::Load() {
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop.w = dd::kScreenWidth, desktop.h = dd::kScreenHeight;
   const std::string caption(kWindowCaption);
-  window_ = SDL_CreateWindow(caption.c_str(), 0, 0, desktop.w, desktop.h,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+  // In the task bar, and so in Alt+Tab, like any window: a player who switched away finds
+  // the game again there.
+  window_ = SDL_CreateWindow(caption.c_str(), 0, 0, desktop.w, desktop.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (window_ == nullptr) {
     loadError_ = std::string("cannot make the game window: ") + SDL_GetError();
     return false;
@@ -136,8 +138,33 @@ bool GameWindow::Load() {
 
 void GameWindow::Show() {
   if (window_ == nullptr) return;
-  SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
+  WatchForWindowManagers(window_);
+  ShowWithoutWaiting(window_);
+  showAsked_ = true;
+  AskForFocus(window_);
+}
+
+// Once the display is taken and the window shows, it covers the whole display; when it does
+// not (a window manager arrived after it, or the screen changed size), it asks for full screen
+// anew. A window manager that keeps refusing is asked again less and less often.
+void GameWindow::KeepCovering() {
+  if (!screen_->Taken() || !screen_->Seen()) return;
+  if (screen_->Covers(position_)) {
+    coverRetryMs_ = kCoverRetryMs;
+    nextCoverMs_ = 0;
+    return;
+  }
+  const std::uint64_t now = clock_.NowMs();
+  if (now < nextCoverMs_) return;
+  screen_->Cover(position_);
+  TakeFocus();
+  nextCoverMs_ = now + coverRetryMs_;
+  coverRetryMs_ = std::min(coverRetryMs_ * 2, kCoverRetryMaxMs);
+}
+
+// The keyboard focus, so that Escape works without a click first.
+void GameWindow::TakeFocus() {
+  if (screen_->Taken() && screen_->Seen()) AskForFocus(window_);
 }
 
 void GameWindow::DoEvents() {
@@ -154,7 +181,48 @@ void GameWindow::DoEvents() {
     for (int i = 0; i < got && !ended_; ++i) Dispatch(events[i]);
     handled += got;
   }
+  if (!ended_) CheckWindowState();
+  if (!ended_) SettleWithNewWindowManager();
   if (!ended_) DispatchTicks();
+}
+
+// Twice a second the window's state is checked against what the game needs, for what no event
+// said: a window manager starting just as the window was shown may have lost the request to
+// map it, or framed it while it was hidden; and an event may have come while a new request
+// for full screen had to wait.
+void GameWindow::CheckWindowState() {
+  const std::uint64_t now = clock_.NowMs();
+  if (!showAsked_ || !screen_->Taken() || now < nextStateCheckMs_) return;
+  nextStateCheckMs_ = now + kStateCheckMs;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (!everShown_ && (flags & SDL_WINDOW_HIDDEN) != 0) {
+    ShowWithoutWaiting(window_);
+    return;
+  }
+  screen_->SetSeen((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0);
+  KeepCovering();
+}
+
+// A window manager that starts while the window shows takes it over as it finds it: framed,
+// or without the full-screen state, and the keyboard elsewhere. Once it had a moment to take
+// the window over, the window asks for full screen anew; then, for a few seconds, it asks for
+// the keyboard while it does not have it.
+void GameWindow::SettleWithNewWindowManager() {
+  if (windowManagerArrivedMs_ == 0) return;
+  const std::uint64_t now = clock_.NowMs();
+  if (now > windowManagerArrivedMs_ + kNewWindowManagerMs) {
+    windowManagerArrivedMs_ = 0;
+    return;
+  }
+  if (now < nextFocusAskMs_) return;
+  nextFocusAskMs_ = now + kFocusAskMs;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (!coveredForNewManager_ && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0) {
+    coveredForNewManager_ = true;
+    screen_->SetSeen(true);
+    screen_->Cover(position_);
+  }
+  if ((flags & SDL_WINDOW_INPUT_FOCUS) == 0) TakeFocus();
 }
 
 void GameWindow::Dispatch(const SDL_Event& event) {
@@ -180,14 +248,21 @@ void GameWindow::Dispatch(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
           Unloading();
           break;
-        case SDL_WINDOWEVENT_SHOWN:
-          shown_ = true;
-          break;
+        // Minimised, on another workspace or hidden: the game goes on unseen, and draws
+        // nothing on the screen until it is back.
         case SDL_WINDOWEVENT_HIDDEN:
-          // Hidden by someone else once shown (the game itself hides it only at its end): a
-          // game that nobody sees, whose Escape nobody can reach, ends as if its window were
-          // closed.
-          if (shown_) Unloading();
+        case SDL_WINDOWEVENT_MINIMIZED:
+          screen_->SetSeen(false);
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+          everShown_ = true;
+          [[fallthrough]];
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          screen_->SetSeen(true);
+          screen_->ShowAgain();
+          KeepCovering();
+          TakeFocus();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           SDL_SetWindowGrab(window_, SDL_TRUE);  // the pointer stays in the window
@@ -196,11 +271,30 @@ void GameWindow::Dispatch(const SDL_Event& event) {
           SDL_SetWindowGrab(window_, SDL_FALSE);
           break;
         case SDL_WINDOWEVENT_EXPOSED:  // what the window showed may be gone
+          screen_->ShowAgain();
+          break;
+        // A window manager that came after the window frames it, or places it, as it likes.
+        // (SDL says a full-screen window stands at its display's corner: where it really
+        // stands is only in the event.)
+        case SDL_WINDOWEVENT_MOVED:
+          position_ = {event.window.data1, event.window.data2};
+          screen_->ShowAgain();
+          KeepCovering();
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           screen_->ShowAgain();
+          KeepCovering();
           break;
         default:
           break;
+      }
+      break;
+    case SDL_SYSWMEVENT:
+      // A window manager that starts now may leave the window framed, or without the keyboard.
+      if (WindowManagerArrived(event)) {
+        windowManagerArrivedMs_ = clock_.NowMs();
+        nextFocusAskMs_ = windowManagerArrivedMs_ + kFocusAskMs;
+        coveredForNewManager_ = false;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:

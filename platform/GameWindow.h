@@ -88,8 +88,8 @@ class GameWindow {
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
 
-  // The window's handle. The first use loads the window: a hidden, borderless window that is
-  // not in the task bar, captioned "Mistrane", with a blank icon, a fully transparent 32 x 32
+  // The window's handle. The first use loads the window: a hidden, borderless window (in
+  // the task bar, so that a player who switched away finds it again), captioned "Mistrane", with a blank icon, a fully transparent 32 x 32
   // pointer and its font (Times New Roman 36 pt bold through fontconfig, else the nearest bold
   // serif); then both timers start at their load intervals and OnLoad runs.
   // nullptr if loading failed (no display, no font): LoadError() says why, and OnLoad never runs.
@@ -97,13 +97,16 @@ class GameWindow {
   bool Loaded() const { return window_ != nullptr; }
   const std::string& LoadError() const { return loadError_; }
 
-  // Shows the loaded window and raises it.
+  // Shows the loaded window and asks for the focus, without waiting for a window manager
+  // to do either.
   void Show();
 
   // The event pump: the pending input and window events first, in arrival order (mouse
   // motion -> OnMouseMove, left/right press -> OnMouseDown, a key -> OnKeyPress, close or
-  // quit, or the window hidden by someone else -> OnUnload (once in the window's life); focus
-  // gained/lost -> pointer kept in / released; a lost device is noted for the next present),
+  // quit -> OnUnload (once in the window's life); hidden or minimised -> the game goes on
+  // unseen, shown or restored -> the frame whole again, the focus asked for, full screen again
+  // if the window no longer covers the display; focus gained/lost -> pointer kept in /
+  // released; a lost device is noted for the next present),
   // then the due ticks: tmrGibier, then tmrViseur, each at most once. At most kEventBatch
   // events are handled in one call; the rest wait, in order, for the next: a flood of input
   // never keeps the loop from its frames, and Escape or closing behind it is reached within
@@ -138,6 +141,21 @@ class GameWindow {
   void Dispatch(const SDL_Event& event);
   void DispatchTicks();
   void Unloading();
+  void KeepCovering();
+  void TakeFocus();
+  void SettleWithNewWindowManager();
+  void CheckWindowState();
+  static constexpr std::uint64_t kStateCheckMs = 500;
+
+  // How long after a window manager starts the window asks for the keyboard, and how often;
+  // the first time it also asks for full screen anew.
+  static constexpr std::uint64_t kNewWindowManagerMs = 4000;
+  static constexpr std::uint64_t kFocusAskMs = 500;
+
+  // How soon full screen is asked for again while the window does not cover the display,
+  // doubling from the first to the last, milliseconds.
+  static constexpr std::uint64_t kCoverRetryMs = 500;
+  static constexpr std::uint64_t kCoverRetryMaxMs = 8000;
 
   Clock& clock_;  // for the screen, which waits on it for the display
   WindowEvents& events_;
@@ -146,7 +164,15 @@ class GameWindow {
   bool ttfInit_ = false;
   bool ended_ = false;
   bool unloaded_ = false;
-  bool shown_ = false;
+  Point position_ = {0, 0};  // where the window manager last placed the window
+  std::uint64_t nextCoverMs_ = 0;
+  std::uint64_t windowManagerArrivedMs_ = 0;  // 0: none lately
+  std::uint64_t nextFocusAskMs_ = 0;
+  bool coveredForNewManager_ = true;
+  bool showAsked_ = false;
+  bool everShown_ = false;
+  std::uint64_t nextStateCheckMs_ = 0;
+  std::uint64_t coverRetryMs_ = kCoverRetryMs;
   SDL_Window* window_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;
   std::unique_ptr<dd::Font> font_;

@@ -30,6 +30,10 @@ std::uint32_t ChooseTextureFormat(SDL_Renderer* renderer, SDL_Window* window) {
 // The refresh rate assumed when the display does not say its own.
 constexpr int kDefaultRefreshHz = 60;
 
+// While the window is unseen nothing is shown, and the loop goes on at 20 iterations a second:
+// enough for the timers (the fast one ticks every 300 ms) at a fraction of the cost.
+constexpr std::int64_t kUnseenPeriodNs = 50'000'000;
+
 std::int64_t RefreshPeriodNs(SDL_Window* window) {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window);
@@ -183,9 +187,47 @@ HRESULT Screen::Take(std::string& error) {
   // under Wine): dropped, so that the first frame aims where the next event says.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+  // Where the pointer stands now, as a motion the renderer maps into game pixels like any
+  // other: the first frame aims there, before the pointer first moves.
+  int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0;
+  SDL_GetGlobalMouseState(&pointerX, &pointerY);
+  SDL_GetWindowPosition(window_, &windowX, &windowY);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(window_);
+  motion.motion.x = pointerX - windowX;
+  motion.motion.y = pointerY - windowY;
+  SDL_PushEvent(&motion);
   taken_ = true;
   lost_ = false;
   return DD_OK;
+}
+
+bool Screen::Covers(Point position) const {
+  if (!WindowCoversDesktop()) return true;  // what holds the window covers the screen
+  SDL_Rect bounds;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return true;  // nothing to compare with
+  const int x = position.x, y = position.y;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return x <= bounds.x && y <= bounds.y && x + w >= bounds.x + bounds.w && y + h >= bounds.y + bounds.h;
+}
+
+void Screen::Cover(Point& position) {
+  if (!taken_ || !WindowCoversDesktop()) return;
+  SDL_Rect bounds;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+  // Entering the state the window is already in does nothing: leave it first.
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+  SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Where it was asked to be; SDL reports no move to where it believes the window already
+  // stands, and a window manager that places it elsewhere moves it again, which is reported.
+  position = {bounds.x, bounds.y};
+  ForgetShown();
 }
 
 void Screen::GiveBack() {
@@ -205,6 +247,10 @@ HRESULT Screen::Present() {
     return DDERR_SURFACELOST;
   }
   if (!taken_) return DD_OK;
+  if (!seen_) {
+    WaitForRefresh(false);
+    return DD_OK;
+  }
   if (shownIsPrimary_) {
     ++counts_.unchanged;
     WaitForRefresh(false);
@@ -283,7 +329,7 @@ bool Screen::UpdateScaling(int outputW, int outputH) {
 // refresh. A loop that fell behind starts counting again from now rather than hurrying.
 void Screen::WaitForRefresh(bool presented) {
   const std::int64_t now = clock_.NowNs();
-  const std::int64_t due = lastRefreshNs_ + periodNs_;
+  const std::int64_t due = lastRefreshNs_ + (seen_ ? periodNs_ : kUnseenPeriodNs);
   // Renderers may say they wait for the display and not do it (SDL's software renderer
   // does so): a present that waited returns about one period after the one before.
   const bool waited = presented && rendererWaits_ && due - now < periodNs_ / 4;

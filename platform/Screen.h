@@ -48,6 +48,23 @@ class Screen {
   void GiveBack();
   bool Taken() const { return taken_; }
 
+  // Whether the window shows on the screen. Unseen (hidden, minimised, on another workspace),
+  // a present converts, uploads and shows nothing, and only keeps the loop's pace, slower than
+  // the display's (20 a second); seen again, the next present shows its frame whole.
+  void SetSeen(bool seen) {
+    if (seen && !seen_) ForgetShown();
+    seen_ = seen;
+  }
+  bool Seen() const { return seen_; }
+  // Makes the window cover its display again, by leaving full screen and entering it anew
+  // (a window manager that came after the window took the full-screen state off, or framed
+  // it). Each step SDL takes here waits a tenth of a second at most. `position` becomes the
+  // corner the window was asked to stand at.
+  void Cover(Point& position);
+  // Whether the window, its top-left corner at `position` on the desktop, covers the whole
+  // of its display.
+  bool Covers(Point position) const;
+
   // Shows the primary pixels, then waits for the display's next refresh, like a present with
   // vertical sync: when the renderer has none, or had nothing to show, until one refresh
   // period (the display mode's rate, 60 Hz when unknown) after the previous present.
@@ -116,6 +133,7 @@ class Screen {
   bool fastConversion_ = false;  // Convert565To8888 gives what SDL would into textureFormat_
   bool taken_ = false;
   bool lost_ = false;
+  bool seen_ = true;
   bool softwareRenderer_ = false;
   bool rendererWaits_ = false;  // the renderer's present waits for the display (vsync)
   Scaling scaling_;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 play_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
   libfontconfig-dev fonts-liberation2
   librsvg2-dev libcairo2-dev
 )
@@ -13,6 +13,7 @@ test_packages=(
   "${play_packages[@]}"
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
+  openbox metacity wmctrl pulseaudio
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream file lintian git
 )

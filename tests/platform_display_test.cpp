@@ -370,6 +370,35 @@ TEST(Display, PresentingShowsTheBackBufferAndReadingTheWindowReadsIt) {
   EXPECT_EQ(rig.window.ReadPixel(1024, 0), kInvalidColour);
 }
 
+// Hidden or minimised is not closed: the game goes on (ticks, frames into the primary, which
+// the shot check reads), nothing is shown while unseen, and the frame shows whole once back.
+TEST(Display, AnUnseenWindowGoesOnShowingNothingAndComesBackWhole) {
+  DisplayRig rig;
+  ASSERT_EQ(rig.PresentFilled(kGreen), DD_OK);
+  rig.window.DoEvents();  // where the pointer stood when the display was taken
+  const dd::Screen& screen = rig.window.screen();
+  for (SDL_WindowEventID away : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
+    for (SDL_WindowEventID back : {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED}) {
+      SCOPED_TRACE(std::to_string(away) + " then " + std::to_string(back));
+      PushWindowEvent(away, rig.window.sdlWindow());
+      rig.events.log.clear();
+      rig.clock.Advance(300);
+      rig.window.DoEvents();
+      EXPECT_EQ(rig.events.log, std::vector<std::string>{"viseur"}) << "hidden ended the game or stopped its timers";
+      const std::uint64_t shown = screen.counts().shown;
+      ASSERT_EQ(rig.PresentFilled(kBlue), DD_OK);
+      EXPECT_EQ(rig.window.ReadPixel(10, 10), kBlue);  // what the shot check reads goes on
+      EXPECT_EQ(screen.counts().shown, shown) << "a frame was shown while unseen";
+
+      PushWindowEvent(back, rig.window.sdlWindow());
+      rig.window.DoEvents();
+      ASSERT_EQ(rig.PresentFilled(kBlue), DD_OK);  // the frame unseen, unchanged since: shown whole
+      EXPECT_EQ(screen.counts().shown, shown + 1);
+      ASSERT_EQ(rig.PresentFilled(kGreen), DD_OK);
+    }
+  }
+}
+
 TEST(Display, ALostDeviceFailsPresentsUntilThePrimaryIsRestored) {
   DisplayRig rig;
   ASSERT_EQ(rig.PresentFilled(kGreen), DD_OK);

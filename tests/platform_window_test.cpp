@@ -55,7 +55,7 @@ TEST(WindowLoad, TheFirstHandleLoadsTheWindowOnceWithItsLookAndTimers) {
   EXPECT_STREQ(SDL_GetWindowTitle(sdl), "Mistrane");
   const Uint32 flags = SDL_GetWindowFlags(sdl);
   EXPECT_NE(flags & SDL_WINDOW_BORDERLESS, 0u);
-  EXPECT_NE(flags & SDL_WINDOW_SKIP_TASKBAR, 0u);
+  EXPECT_EQ(flags & SDL_WINDOW_SKIP_TASKBAR, 0u);  // a player who switched away finds it there
   EXPECT_NE(flags & SDL_WINDOW_HIDDEN, 0u);  // showing is a separate step
   window.Show();
   EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN, 0u);

@@ -118,6 +118,17 @@ class XServer {
   bool MoveMouse(int x, int y) const { return Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
   bool Click(int xButton) const { return Run("xdotool click " + std::to_string(xButton)); }
   bool Key(const std::string& key) const { return Run("xdotool key " + key); }
+  // What a shell command against this display prints, bounded in time.
+  std::string Output(const std::string& command) const {
+    const std::string line = "DISPLAY=" + display_ + " timeout 10 " + command + " 2>/dev/null";
+    std::string text;
+    if (FILE* pipe = ::popen(line.c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+      ::pclose(pipe);
+    }
+    return text;
+  }
 
   // The whole screen as the X server shows it, reduced to RGB565.
   std::optional<Picture> Capture(const std::filesystem::path& folder) const {
@@ -443,19 +454,6 @@ TEST_P(HostileMachineTest, PlaysOrEndsWithItsLineAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileMachineTest, ::testing::ValuesIn(kHostileMachines),
                          [](const ::testing::TestParamInfo<HostileMachine>& param) { return std::string(param.param.name); });
 
-// Another client unmaps the game's window: a game nobody sees, whose Escape nobody can reach,
-// ends as if its window were closed.
-TEST_F(RealWindowTest, AWindowUnmappedByAnotherClientEndsTheGameAsIfClosed) {
-  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
-  StartProgram("Pelmora");
-  ASSERT_TRUE(WaitForFirstFrame());
-
-  ASSERT_TRUE(x_->Run("xdotool search --name Mistrane windowunmap"));
-
-  EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess));
-  EXPECT_EQ(ReadFile(scratch_.path() / "err.txt"), "");
-}
-
 // Started as Explorer starts it, a Windows program has no standard error: the line shows in a
 // message box named after the program, and the program ends with 1 once the box is closed.
 TEST_F(RealWindowTest, WithoutStandardErrorTheLineShowsInAMessageBox) {
@@ -606,6 +604,320 @@ TEST_F(RealWindowTest, WideScreenLetterboxesAndMapsThePointerToGamePixels) {
   ASSERT_TRUE(x_->Key("Escape"));
   EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess));
 }
+
+// ---- On a player's desktop --------------------------------------------------------------------------
+
+// The share of one core a process took over `span`, from its processor time in /proc.
+double CoreShare(pid_t pid, std::chrono::milliseconds span) {
+  const auto ticks = [pid] {
+    std::istringstream stat(ReadFile("/proc/" + std::to_string(pid) + "/stat"));
+    std::string field;
+    long long user = 0, system = 0;
+    // The name, field 2, is in parentheses and may hold spaces: count from after it.
+    std::getline(stat, field, ')');
+    for (int i = 3; i <= 15 && stat >> field; ++i) {
+      if (i == 14) user = std::atoll(field.c_str());
+      if (i == 15) system = std::atoll(field.c_str());
+    }
+    return user + system;
+  };
+  const long long before = ticks();
+  std::this_thread::sleep_for(span);
+  const long long after = ticks();
+  return static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK)) /
+         std::chrono::duration<double>(span).count();
+}
+
+// A window manager in the test's X server, ended with it.
+class WindowManager {
+ public:
+  WindowManager(const XServer& x, const std::string& name, bool replace, const std::filesystem::path& home)
+      : x_(x),
+        process_({name, replace ? "--replace" : "--sm-disable"}, {},
+                 {x.DisplayVariable(), "HOME=" + home.string(), "-DBUS_SESSION_BUS_ADDRESS"}, {}, "/dev/null") {}
+  // Waits until a window manager answers on the display.
+  bool Ready() const {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < until) {
+      if (x_.Run("wmctrl -m")) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+ private:
+  const XServer& x_;
+  Child process_;
+};
+
+// A PulseAudio of the test's own, on a socket in `folder`; as root it runs as nobody, since it
+// will not run as root outside system mode.
+class SoundServer {
+ public:
+  // `folder` becomes the server's: its home and runtime folder.
+  explicit SoundServer(const std::filesystem::path& folder)
+      : socket_(folder / "pulse.sock"),
+        process_(Command(folder), folder, {"HOME=" + folder.string(), "XDG_RUNTIME_DIR=" + folder.string(),
+                                           "XDG_CONFIG_HOME=" + folder.string(), "-DBUS_SESSION_BUS_ADDRESS"},
+                 {}, "/dev/null") {}
+  bool Ready() {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < until && process_.Running()) {
+      if (std::filesystem::exists(socket_)) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+  void Freeze() { ::kill(process_.pid(), SIGSTOP); }
+  ~SoundServer() { ::kill(process_.pid(), SIGCONT); }
+  std::string Variable() const { return "PULSE_SERVER=unix:" + socket_.string(); }
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  std::vector<std::string> Command(const std::filesystem::path& folder) {
+    std::vector<std::string> command;
+    if (::geteuid() == 0) {
+      command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+      if (::chown(folder.c_str(), kNobody, kNobody) != 0) return {"false"};
+    }
+    for (const char* part : {"pulseaudio", "-n", "--daemonize=no", "--use-pid-file=no", "--exit-idle-time=-1",
+                             "--disable-shm=yes", "-L", "module-null-sink"}) {
+      command.emplace_back(part);
+    }
+    command.push_back("-L");
+    command.push_back("module-native-protocol-unix auth-anonymous=1 socket=" + socket_.string());
+    return command;
+  }
+
+  std::filesystem::path socket_;
+  Child process_;
+};
+
+// What the player does in a row, between the first frame and Escape.
+enum class Away {
+  kMinimise,       // the window manager's iconify, then activated again
+  kWorkspace,      // another workspace, and back
+  kOtherWindow,    // another window activated, and the game again
+  kLateWm,         // the game starts on a bare desktop, and a window manager after it
+  kReplaceWm,      // another window manager replaces the first while the game runs
+  kFoundInList,    // minimised, then found again in the window manager's list by name
+  kFrozenAtStart,  // the sound server frozen before the game starts
+  kFrozenAtExit,   // the sound server frozen before Escape
+  kFrozenAtSigterm,  // the sound server frozen, then the game ended by SIGTERM
+  kClose,          // the window manager's close
+};
+
+struct DesktopRow {
+  const char* name;
+  const char* program;
+  Away away;
+};
+
+const DesktopRow kDesktopRows[] = {
+    // The training deer comes at 10 s: back after that, it shows at once, so the timers ticked unseen.
+    {"MinimiseAndRestore", "Zazivuduzevi", Away::kMinimise},
+    {"AnotherWorkspaceAndBack", "Pelmora", Away::kWorkspace},
+    {"AnotherWindowAndBack", "Zazivuduzevi", Away::kOtherWindow},
+    {"WindowManagerAfterTheGame", "Pelmora", Away::kLateWm},
+    {"WindowManagerReplaced", "Zazivuduzevi", Away::kReplaceWm},
+    {"MinimisedFoundInTheWindowList", "Pelmora", Away::kFoundInList},
+    {"SoundServerFrozenAtStart", "Zazivuduzevi", Away::kFrozenAtStart},
+    {"SoundServerFrozenAtExit", "Pelmora", Away::kFrozenAtExit},
+    {"SoundServerFrozenAtSigterm", "Zazivuduzevi", Away::kFrozenAtSigterm},
+    {"ClosedByTheWindowManager", "Zazivuduzevi", Away::kClose},
+};
+
+struct Desktop {
+  const char* windowManager;
+  DesktopRow row;
+};
+void PrintTo(const Desktop& d, std::ostream* os) { *os << d.windowManager << "_" << d.row.name; }
+
+std::vector<Desktop> DesktopCases() {
+  std::vector<Desktop> cases;
+  for (const char* manager : {"openbox", "metacity"}) {
+    for (const DesktopRow& row : kDesktopRows) cases.push_back({manager, row});
+  }
+  return cases;
+}
+
+class DesktopTest : public RealWindowTest, public ::testing::WithParamInterface<Desktop> {
+ protected:
+  // The game's X window, once it has one.
+  std::string GameWindowId() const {
+    std::string id = x_->Output("xdotool search --name '^Mistrane$'");
+    if (const auto end = id.find('\n'); end != std::string::npos) id.resize(end);
+    return id;
+  }
+  std::string WindowState(const std::string& id) const { return x_->Output("xprop -id " + id + " _NET_WM_STATE"); }
+  bool Focused(const std::string& id) const {
+    std::string focus = x_->Output("xdotool getwindowfocus");
+    if (const auto end = focus.find('\n'); end != std::string::npos) focus.resize(end);
+    return !id.empty() && focus == id;
+  }
+  // Waits until the game's window is full screen and has the keyboard.
+  bool FullScreenWithFocus(const std::string& id, std::chrono::milliseconds limit = 10s) const {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    do {
+      if (WindowState(id).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos && Focused(id)) return true;
+      std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+  }
+  // The frame, scaled to the screen's height or width with black bars where the shapes
+  // differ, shows the landscape (and the title, until the first press) whole.
+  std::optional<Picture> FrameBackWhole(int width, int height, bool title, std::chrono::milliseconds limit = 5s) {
+    const double scale = std::min(width / 1024.0, height / 768.0);
+    const Point origin = {static_cast<int>((width - 1024 * scale) / 2), static_cast<int>((height - 768 * scale) / 2)};
+    return CaptureWhen(
+        [&](const Picture& s) {
+          return s.width() == width && s.height() == height &&
+                 (!title || ShownFraction(s, Sprite("Titre.bmp"), 250, 250, scale, origin) > 0.95) &&
+                 ShownFraction(s, Sprite("Fond.bmp"), 0, 0, scale, origin) > 0.5 &&
+                 CountNotBlack(s, 0, 0, width, origin.y) == 0 && CountNotBlack(s, 0, 0, origin.x, height) == 0;
+        },
+        limit);
+  }
+  // The share of a core the game takes while unseen: at most 3 %, printed beside what it takes
+  // shown and still, measured in the same run.
+  void ExpectCheapWhileUnseen(double shownShare) {
+    if (!WindowsPackage().empty()) return;  // Wine's own timers cost more than the game
+    const double unseen = CoreShare(game_->pid(), 3s);
+    std::printf("%s under %s: a core's share unseen %.1f %%, shown and still %.1f %%\n", GetParam().row.name,
+                GetParam().windowManager, 100 * unseen, 100 * shownShare);
+    EXPECT_LE(unseen, 0.03);
+  }
+};
+
+TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
+  const Desktop& d = GetParam();
+  const bool underWine = !WindowsPackage().empty();
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  test::ScratchFolder home, sound;
+  // Usually the window manager starts just before the game, as in a session's start-up.
+  std::unique_ptr<WindowManager> manager;
+  if (d.row.away != Away::kLateWm) manager = std::make_unique<WindowManager>(*x_, d.windowManager, false, home.path());
+
+  std::vector<std::string> env = Environment();
+  std::unique_ptr<SoundServer> server;
+  if (d.row.away == Away::kFrozenAtStart || d.row.away == Away::kFrozenAtExit || d.row.away == Away::kFrozenAtSigterm) {
+    if (underWine) GTEST_SKIP() << "Wine's sound is not PulseAudio's here";
+    server = std::make_unique<SoundServer>(sound.path());
+    ASSERT_TRUE(server->Ready()) << "PulseAudio did not start";
+    env.push_back("SDL_AUDIODRIVER=pulseaudio");
+    env.push_back(server->Variable());
+    env.push_back("HOME=" + home.path().string());
+    if (d.row.away == Away::kFrozenAtStart) server->Freeze();
+  }
+  const auto started = std::chrono::steady_clock::now();
+  game_ = std::make_unique<Child>(ProgramCommand(d.row.program), PlayerFolder(), env, scratch_.path() / "out.txt",
+                                  scratch_.path() / "err.txt");
+  ASSERT_TRUE(FrameBackWhole(1024, 768, true, 10s)) << "no first frame; stderr: " << ReadFile(scratch_.path() / "err.txt");
+  if (d.row.away == Away::kFrozenAtStart) {
+    const auto firstFrame = std::chrono::steady_clock::now() - started;
+    std::printf("%s under %s: first frame %lld ms after the start\n", d.row.name, d.windowManager,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(firstFrame).count()));
+    EXPECT_LT(firstFrame, 6s) << "the frozen sound server held the start";
+  }
+  const std::string id = GameWindowId();
+  ASSERT_FALSE(id.empty());
+  if (d.row.away == Away::kLateWm) {
+    ASSERT_TRUE(x_->Run("xdotool search --sync --onlyvisible --name '^Mistrane$'"));
+    manager = std::make_unique<WindowManager>(*x_, d.windowManager, false, home.path());
+  }
+  ASSERT_TRUE(manager->Ready()) << d.windowManager << " did not start";
+  EXPECT_TRUE(FullScreenWithFocus(id)) << "state: " << WindowState(id);
+  const double shownShare = underWine ? 0.0 : CoreShare(game_->pid(), 2s);
+  // The rifle held clear of the deer's place; the press hides the title.
+  ASSERT_TRUE(x_->MoveMouse(330, 280));
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(x_->Click(3));
+
+  switch (d.row.away) {
+    case Away::kMinimise:
+    case Away::kFoundInList:
+      ASSERT_TRUE(x_->Run("xdotool windowminimize " + id));
+      std::this_thread::sleep_for(500ms);
+      EXPECT_TRUE(game_->Running()) << "minimising ended the game";
+      if (d.row.away == Away::kFoundInList) {
+        EXPECT_NE(x_->Output("wmctrl -l").find("Mistrane"), std::string::npos) << "not in the window list";
+        // Minimised, as a task bar tells, and not kept out of it.
+        EXPECT_NE(x_->Output("xprop -id " + id + " WM_STATE").find("Iconic"), std::string::npos);
+        const std::string state = WindowState(id);
+        EXPECT_EQ(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+      }
+      ExpectCheapWhileUnseen(shownShare);
+      // Past the first animal's tick, which came unseen.
+      std::this_thread::sleep_until(started + 11s);
+      ASSERT_TRUE(x_->Run(d.row.away == Away::kFoundInList ? std::string("wmctrl -a Mistrane")
+                                                           : "wmctrl -i -a " + id));
+      break;
+    case Away::kWorkspace:
+      ASSERT_TRUE(x_->Run("wmctrl -s 1"));
+      std::this_thread::sleep_for(500ms);
+      EXPECT_TRUE(game_->Running()) << "another workspace ended the game";
+      ExpectCheapWhileUnseen(shownShare);
+      ASSERT_TRUE(x_->Run("wmctrl -s 0"));
+      break;
+    case Away::kOtherWindow: {
+      Child other({"xlogo", "-geometry", "400x300+100+100"}, {}, {x_->DisplayVariable()}, {}, "/dev/null");
+      ASSERT_TRUE(x_->Run("xdotool search --sync --class xlogo"));
+      ASSERT_TRUE(x_->Run("sh -c 'xdotool windowactivate --sync $(xdotool search --class xlogo | head -n 1)'"));
+      std::this_thread::sleep_for(500ms);
+      EXPECT_TRUE(game_->Running());
+      std::this_thread::sleep_until(started + 11s);
+      ASSERT_TRUE(x_->Run("wmctrl -i -a " + id));
+      break;
+    }
+    case Away::kReplaceWm:
+    {
+      auto next = std::make_unique<WindowManager>(*x_, d.windowManager, true, home.path());
+      std::this_thread::sleep_for(1s);
+      ASSERT_TRUE(next->Ready());
+      manager = std::move(next);
+      break;
+    }
+    case Away::kLateWm:
+    case Away::kFrozenAtStart:
+      break;
+    case Away::kFrozenAtExit:
+      server->Freeze();
+      break;
+    case Away::kFrozenAtSigterm:
+    case Away::kClose:
+      if (d.row.away == Away::kFrozenAtSigterm) {
+        server->Freeze();
+        ::kill(game_->pid(), SIGTERM);
+      } else {
+        ASSERT_TRUE(x_->Run("wmctrl -c Mistrane"));
+      }
+      EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess)) << "the game did not end within 5 s";
+      EXPECT_EQ(ReadFile(scratch_.path() / "err.txt"), "");
+      return;
+  }
+
+  EXPECT_TRUE(game_->Running()) << "the game ended";
+  EXPECT_TRUE(FrameBackWhole(1024, 768, false)) << "the frame is not back whole";
+  EXPECT_TRUE(FullScreenWithFocus(id)) << "state: " << WindowState(id);
+  if (std::string_view(d.row.program) == "Zazivuduzevi" && std::chrono::steady_clock::now() > started + 11s) {
+    const Point deer = kAnimalPlaces[kDeer];
+    EXPECT_TRUE(CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Cerf.bmp"), deer.x, deer.y); }, 2s))
+        << "no deer: the timers did not tick while the game was away";
+  }
+
+  const auto escape = std::chrono::steady_clock::now();
+  ASSERT_TRUE(x_->Key("Escape"));
+  EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess)) << "Escape did not end the game";
+  std::printf("%s under %s: ended %lld ms after Escape\n", d.row.name, d.windowManager,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - escape).count()));
+  EXPECT_EQ(ReadFile(scratch_.path() / "err.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DesktopTest, ::testing::ValuesIn(DesktopCases()),
+                         [](const ::testing::TestParamInfo<Desktop>& param) {
+                           return std::string(param.param.windowManager) + "_" + param.param.row.name;
+                         });
 
 }  // namespace
 }  // namespace pelmora

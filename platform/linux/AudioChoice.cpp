@@ -28,7 +28,13 @@ bool Set(const char* variable) {
 bool AudioDriverUsable(std::string_view name) {
   if (name == "pipewire") return Set("PIPEWIRE_REMOTE") || RuntimeSocket("pipewire-0");
   if (name == "pulseaudio") return Set("PULSE_SERVER") || RuntimeSocket("pulse/native");
-  return name == "alsa";
+  if (name != "alsa") return false;
+  // Where PulseAudio's ALSA plugin is installed, ALSA asks PulseAudio's client library at
+  // start whether a server runs, and the library makes its runtime folder in the home to look:
+  // no server runs (or this driver would not be tried), so the library is told of one that
+  // cannot answer, and ALSA goes to the sound card.
+  if (!Set("PULSE_SERVER")) ::setenv("PULSE_SERVER", "unix:/dev/null", 0);
+  return true;
 }
 
 }  // namespace pelmora

@@ -1,0 +1,97 @@
+// On X11, SDL shows a window by mapping it and then waiting, without a bound, for the server
+// to say it is mapped; under a window manager that is the manager's say. So the window is
+// mapped here and the game goes on: SDL reports it shown when the map arrives. Other video
+// drivers do it SDL's way.
+#include "platform/WindowShow.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+namespace pelmora {
+namespace {
+
+bool X11Window(SDL_Window* window, Display*& display, Window& xWindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  display = info.info.x11.display;
+  xWindow = info.info.x11.window;
+  return true;
+}
+
+// With no window manager nothing else gives the window the keyboard: it takes it, as SDL would.
+// Only a window the server shows may have it; under a manager the window is not shown until
+// the manager maps it, and the manager gives the focus.
+void FocusIfViewable(Display* display, Window xWindow) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, xWindow, &attributes) != 0 && attributes.map_state == IsViewable) {
+    XSetInputFocus(display, xWindow, RevertToParent, CurrentTime);
+  }
+}
+
+}  // namespace
+
+void ShowWithoutWaiting(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xWindow = 0;
+  if (!X11Window(window, display, xWindow)) {
+    SDL_ShowWindow(window);
+    return;
+  }
+  XMapRaised(display, xWindow);
+  XSync(display, False);  // the server's answer only, not the window manager's
+  FocusIfViewable(display, xWindow);
+  XFlush(display);
+}
+
+void AskForFocus(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xWindow = 0;
+  if (!X11Window(window, display, xWindow)) {
+    SDL_RaiseWindow(window);
+    return;
+  }
+  // The request a task bar or pager sends when the player picks a window: window managers
+  // that keep applications from taking the focus (metacity) grant it, as they do to a pager.
+  constexpr long kSourcePager = 2;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = xWindow;
+  request.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = kSourcePager;
+  request.xclient.data.l[1] = CurrentTime;
+  XRaiseWindow(display, xWindow);
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+  XSync(display, False);
+  // A window manager gets the request; without one nobody does.
+  if (!XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False))) FocusIfViewable(display, xWindow);
+  XFlush(display);
+}
+
+// A window manager announces itself with this property of the root window, which it sets as
+// it starts. The root's property changes reach the game as SDL's window-system events.
+void WatchForWindowManagers(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xWindow = 0;
+  if (!X11Window(window, display, xWindow)) return;
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, root, &attributes) == 0) return;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
+  XFlush(display);
+}
+
+bool WindowManagerArrived(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type != PropertyNotify || x.xproperty.state != PropertyNewValue) return false;
+  Display* display = x.xproperty.display;
+  return x.xproperty.window == DefaultRootWindow(display) &&
+         x.xproperty.atom == XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,16 @@
+// On Windows neither showing a window nor raising it waits for anybody.
+#include "platform/WindowShow.h"
+
+#include <SDL.h>
+
+namespace pelmora {
+
+void ShowWithoutWaiting(SDL_Window* window) { SDL_ShowWindow(window); }
+
+void AskForFocus(SDL_Window* window) { SDL_RaiseWindow(window); }
+
+// Windows' own shell manages its windows, and does not come and go.
+void WatchForWindowManagers(SDL_Window* /*window*/) {}
+bool WindowManagerArrived(const SDL_Event& /*event*/) { return false; }
+
+}  // namespace pelmora
