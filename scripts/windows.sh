@@ -164,4 +164,5 @@ packages=("$unzipped"/pelmora-*)
 # test starts and ends a Wine session of its own.
 PELMORA_TEST_WINDOWS_PACKAGE=${packages[0]} PELMORA_TEST_WINE=$wine \
   "$native/bin/real_window_test" --gtest_brief=1 --gtest_filter="$(printf 'RealWindowTest.%s:' FirstFrame\* Miss\* \
-    Escape\* WithoutStandardError\* Training\* WideScreen\* HeldShot\*)"
+    Escape\* WithoutStandardError\* Training\* WideScreen\* HeldShot\*)$(printf 'Rows/DesktopTest.*/openbox_%s:' \
+    MinimiseAndRestore AnotherWindowAndBack ClosedByTheWindowManager)"

@@ -19,14 +19,21 @@ bool X11Window(SDL_Window* window, Display*& display, Window& xWindow) {
   return true;
 }
 
+int IgnoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
 // With no window manager nothing else gives the window the keyboard: it takes it, as SDL would.
 // Only a window the server shows may have it; under a manager the window is not shown until
-// the manager maps it, and the manager gives the focus.
+// the manager maps it, and the manager gives the focus. A manager starting just now may hide
+// it between the look and the request: the server's refusal then is no error of the game's
+// (Xlib's own handler would end the program).
 void FocusIfViewable(Display* display, Window xWindow) {
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, xWindow, &attributes) != 0 && attributes.map_state == IsViewable) {
-    XSetInputFocus(display, xWindow, RevertToParent, CurrentTime);
-  }
+  if (XGetWindowAttributes(display, xWindow, &attributes) == 0 || attributes.map_state != IsViewable) return;
+  XSync(display, False);
+  const auto previous = XSetErrorHandler(IgnoreError);
+  XSetInputFocus(display, xWindow, RevertToParent, CurrentTime);
+  XSync(display, False);
+  XSetErrorHandler(previous);
 }
 
 }  // namespace
