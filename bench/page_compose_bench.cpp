@@ -50,6 +50,7 @@ void Compose(benchmark::State& state) {
 // The ratio the goal is about, from the table's own figures.
 class Reporter final : public benchmark::ConsoleReporter {
  public:
+  Reporter() : ConsoleReporter(OO_Tabular) {}  // no colours: the page's console shows them as codes
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.aggregate_name.empty() || run.aggregate_name == "median") {

@@ -24,7 +24,7 @@ const kLoads = 5;
 
 const lines = [];
 function report(what, value, goal, met) {
-  const line = `  ${what.padEnd(44)} ${value.padEnd(34)} ${goal ? `goal ${goal}: ${met ? "met" : "NOT met"}` : ""}`;
+  const line = `  ${what.padEnd(44)} ${value.padEnd(46)} ${goal ? `goal ${goal}: ${met ? "met" : "NOT met"}` : ""}`;
   lines.push(line);
   console.log(line);
 }
@@ -104,7 +104,7 @@ async function main() {
                                 "</script></body>");
   const benchPage = Buffer.from("<!doctype html><title>ComposeFrame</title><body><script>" +
                                 "var Module = { arguments: ['--benchmark_repetitions=5', '--benchmark_report_aggregates_only=true'," +
-                                " '--benchmark_min_time=0.2', '--benchmark_color=false'], print: (t) => console.log(t), printErr: (t) => console.log(t) };" +
+                                " '--benchmark_min_time=0.2'], print: (t) => console.log(t), printErr: (t) => console.log(t) };" +
                                 "</script><script src='page_compose_bench.js'></script></body>");
   const { server, url } = await kit.serve(site, {
     replaced: {
@@ -137,19 +137,13 @@ async function main() {
     report("page load to first frame, median", `${median(loads).toFixed(0)} ms (${loads.map((v) => v.toFixed(0)).join(", ")})`,
            "<= 1000 ms", median(loads) <= 1000);
 
-    // The empty page's share.
-    const context = await browser.createBrowserContext();
-    const empty = await context.newPage();
-    await empty.goto(`${url}empty.html`);
-    await sleep(500);
-    const emptyShare = await coreShare(browser, () => sleep(kSeconds * 1000));
-    await context.close();
-
-    // The game with the mouse moving, then idle with the mouse at rest, once the browser has
-    // finished compiling it; idle both with its sound running, as after the player's first
-    // gesture (a key press here), and with it suspended, as before that gesture. Whether a
-    // headless browser lets sound start without a gesture varies, so both are set here.
-    const page = await kit.openProgram(browser, url, "Pelmora", { beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+    // The empty page and the idle game in turns, three times each, each alone in the browser,
+    // so that the machine's other work weighs on both alike (medians). The game idles with its
+    // sound running, as after the player's first gesture (a key press here), and suspended, as
+    // before it (whether a headless browser starts sound without a gesture varies, so both are
+    // set here). In the first turn the game is also measured with the mouse moving. Each game
+    // is measured once the browser has finished compiling it.
+    const hookSound = (p) => p.evaluateOnNewDocument(() => {
       const Made = window.AudioContext;
       window.audioContexts = [];
       window.AudioContext = function (...args) {
@@ -158,30 +152,48 @@ async function main() {
         return context;
       };
       window.AudioContext.prototype = Made.prototype;
-    }) });
-    await page.keyboard.press("Shift");
-    await sleep(3000);
-    const sound = () => page.evaluate(() => window.audioContexts.map((context) => context.state).join(" "));
-    await countFrames(page);
-    const movingShare = await coreShare(browser, () => circle(page, kSeconds));
-    const counted = await page.evaluate(() => window.counted);
-    await sleep(1000);
-    const soundRunning = await sound();
-    const idleShare = await coreShare(browser, () => sleep(kSeconds * 1000));
-    await page.evaluate(() => Promise.all(window.audioContexts.map((context) => context.suspend())));
-    await sleep(500);
-    const soundSuspended = await sound();
-    const quietShare = await coreShare(browser, () => sleep(kSeconds * 1000));
-    const state = await page.evaluate(() => document.body.dataset.state);
-    await page.closeAll();
-    if (state !== "playing") throw new Error(`the game was not playing: ${state}`);
+    });
+    const alone = () => coreShare(browser, () => sleep(kSeconds * 1000));
+    const emptyShares = [], idleShares = [], quietShares = [];
+    let soundRunning = "", soundSuspended = "", movingShare = 0, counted = null;
+    for (let turn = 0; turn < 3; ++turn) {
+      const emptyContext = await browser.createBrowserContext();
+      const empty = await emptyContext.newPage();
+      await empty.goto(`${url}empty.html`);
+      await sleep(1000);
+      emptyShares.push(await alone());
+      await emptyContext.close();
+
+      const page = await kit.openProgram(browser, url, "Pelmora", { beforeLoad: hookSound });
+      const sound = (how) => page.evaluate((how) => Promise.all(window.audioContexts.map((context) => context[how]()))
+        .then(() => window.audioContexts.map((context) => context.state).join(" ")), how);
+      await page.keyboard.press("Shift");
+      await sleep(3000);
+      if (turn === 0) {
+        await countFrames(page);
+        movingShare = await coreShare(browser, () => circle(page, kSeconds));
+        counted = await page.evaluate(() => window.counted);
+        await sleep(1000);
+      }
+      soundRunning = await sound("resume");
+      idleShares.push(await alone());
+      soundSuspended = await sound("suspend");
+      await sleep(500);
+      quietShares.push(await alone());
+      const state = await page.evaluate(() => document.body.dataset.state);
+      await page.closeAll();
+      if (state !== "playing") throw new Error(`the game was not playing: ${state}`);
+      await sleep(1000);  // the closed pages' processes are gone
+    }
+    const [emptyShare, idleShare, quietShare] = [median(emptyShares), median(idleShares), median(quietShares)];
     const fps = counted.drawn / kSeconds, displayRate = counted.frames / kSeconds;
     report("frames drawn a second, mouse moving", `${fps.toFixed(1)} (animation frames ${displayRate.toFixed(1)})`,
            "the display's rate", fps >= 0.9 * displayRate);
-    report("core share, empty page with its own loop", `${(100 * emptyShare).toFixed(1)} %`, "baseline", true);
-    report(`core share, idle game, sound ${soundRunning}`, `${(100 * idleShare).toFixed(1)} % = ${(idleShare / emptyShare).toFixed(2)} x empty`,
+    const each = (shares) => `(${shares.map((v) => (100 * v).toFixed(1)).join(", ")})`;
+    report("core share, empty page with its own loop", `${(100 * emptyShare).toFixed(1)} % ${each(emptyShares)}`, "baseline", true);
+    report(`core share, idle game, sound ${soundRunning}`, `${(100 * idleShare).toFixed(1)} % ${each(idleShares)} = ${(idleShare / emptyShare).toFixed(2)} x empty`,
            "<= 1.5 x empty", idleShare <= 1.5 * emptyShare);
-    report(`core share, idle game, sound ${soundSuspended}`, `${(100 * quietShare).toFixed(1)} % = ${(quietShare / emptyShare).toFixed(2)} x empty`,
+    report(`core share, idle game, sound ${soundSuspended}`, `${(100 * quietShare).toFixed(1)} % ${each(quietShares)} = ${(quietShare / emptyShare).toFixed(2)} x empty`,
            "<= 1.5 x empty", quietShare <= 1.5 * emptyShare);
     report("core share, mouse moving", `${(100 * movingShare).toFixed(1)} % = ${(movingShare / emptyShare).toFixed(2)} x empty`,
            "", true);
