@@ -711,20 +711,23 @@ struct DesktopRow {
   const char* name;
   const char* program;
   Away away;
+  // The pointer placed before the game starts, once the window manager is up; otherwise the
+  // game starts while the window manager does.
+  bool pointerFirst = false;
 };
 
 const DesktopRow kDesktopRows[] = {
     // The training deer comes at 10 s: back after that, it shows at once, so the timers ticked unseen.
-    {"MinimiseAndRestore", "Zazivuduzevi", Away::kMinimise},
+    {"MinimiseAndRestore", "Zazivuduzevi", Away::kMinimise, true},
     {"AnotherWorkspaceAndBack", "Pelmora", Away::kWorkspace},
-    {"AnotherWindowAndBack", "Zazivuduzevi", Away::kOtherWindow},
+    {"AnotherWindowAndBack", "Zazivuduzevi", Away::kOtherWindow, true},
     {"WindowManagerAfterTheGame", "Pelmora", Away::kLateWm},
     {"WindowManagerReplaced", "Zazivuduzevi", Away::kReplaceWm},
     {"MinimisedFoundInTheWindowList", "Pelmora", Away::kFoundInList},
     {"SoundServerFrozenAtStart", "Zazivuduzevi", Away::kFrozenAtStart},
     {"SoundServerFrozenAtExit", "Pelmora", Away::kFrozenAtExit},
     {"SoundServerFrozenAtSigterm", "Zazivuduzevi", Away::kFrozenAtSigterm},
-    {"ClosedByTheWindowManager", "Zazivuduzevi", Away::kClose},
+    {"ClosedByTheWindowManager", "Zazivuduzevi", Away::kClose, true},
 };
 
 struct Desktop {
@@ -809,6 +812,14 @@ TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
     env.push_back("HOME=" + home.path().string());
     if (d.row.away == Away::kFrozenAtStart) server->Freeze();
   }
+  // Where the pointer stands before the game starts is where its first frames aim, before the
+  // pointer first moves (left of the title, which is drawn over the rifle).
+  constexpr Point kPointerAtStart = {5, 300};
+  const bool pointerPlaced = d.row.pointerFirst;
+  if (pointerPlaced) {
+    ASSERT_TRUE(manager->Ready());
+    ASSERT_TRUE(x_->MoveMouse(kPointerAtStart.x, kPointerAtStart.y));
+  }
   const auto started = std::chrono::steady_clock::now();
   game_ = std::make_unique<Child>(ProgramCommand(d.row.program), PlayerFolder(), env, scratch_.path() / "out.txt",
                                   scratch_.path() / "err.txt");
@@ -818,6 +829,11 @@ TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
     std::printf("%s under %s: first frame %lld ms after the start\n", d.row.name, d.windowManager,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(firstFrame).count()));
     EXPECT_LT(firstFrame, 6s) << "the frozen sound server held the start";
+  }
+  if (pointerPlaced) {
+    EXPECT_TRUE(CaptureWhen([&](const Picture& s) {
+      return Shows(s, Sprite("Fusil.bmp"), kPointerAtStart.x, kPointerAtStart.y);
+    }, 2s)) << "the rifle is not where the pointer stood at the start";
   }
   const std::string id = GameWindowId();
   ASSERT_FALSE(id.empty());
