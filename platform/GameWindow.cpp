@@ -96,6 +96,7 @@ bool GameWindow::Load() {
     return false;
   }
   videoInit_ = true;
+  SurviveWindowSystemErrors();
   if (TTF_Init() != 0) {
     loadError_ = std::string("cannot start the font renderer: ") + SDL_GetError();
     return false;

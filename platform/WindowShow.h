@@ -7,6 +7,11 @@ union SDL_Event;
 
 namespace pelmora {
 
+// Once the video is started: an error the window system reports for one request (a window a
+// window manager just destroyed, when it reframes the game's) fails that request only, and
+// does not end the program.
+void SurviveWindowSystemErrors();
+
 // Asks for the window to be shown and returns. SDL reports it shown once it is.
 void ShowWithoutWaiting(SDL_Window* window);
 

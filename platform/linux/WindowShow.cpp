@@ -23,20 +23,21 @@ int IgnoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
 // With no window manager nothing else gives the window the keyboard: it takes it, as SDL would.
 // Only a window the server shows may have it; under a manager the window is not shown until
-// the manager maps it, and the manager gives the focus. A manager starting just now may hide
-// it between the look and the request: the server's refusal then is no error of the game's
-// (Xlib's own handler would end the program).
+// the manager maps it, and the manager gives the focus. (A manager starting just now may hide
+// it between the look and the request, which the server then refuses.)
 void FocusIfViewable(Display* display, Window xWindow) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, xWindow, &attributes) == 0 || attributes.map_state != IsViewable) return;
-  XSync(display, False);
-  const auto previous = XSetErrorHandler(IgnoreError);
   XSetInputFocus(display, xWindow, RevertToParent, CurrentTime);
-  XSync(display, False);
-  XSetErrorHandler(previous);
 }
 
 }  // namespace
+
+// Xlib's own handler, and SDL's, which hands errors on to it, print the error and end the
+// program. A window manager that starts, or reframes the window, destroys windows that SDL
+// then asks about (its frame, while SDL reads where the window stands): such an error is a
+// race lost, not a fault of the game.
+void SurviveWindowSystemErrors() { XSetErrorHandler(IgnoreError); }
 
 void ShowWithoutWaiting(SDL_Window* window) {
   Display* display = nullptr;

@@ -6,6 +6,8 @@
 
 namespace pelmora {
 
+void SurviveWindowSystemErrors() {}
+
 void ShowWithoutWaiting(SDL_Window* window) { SDL_ShowWindow(window); }
 
 void AskForFocus(SDL_Window* window) { SDL_RaiseWindow(window); }
