@@ -52,8 +52,16 @@ bool Game::Fail(std::string_view what, std::string_view reason) {
 
 bool Game::RunIteration() {
   if (ended_) return false;
-  Note(ComposeFrame(state_, *display_.backBuffer, sprites_, window_.font()));
-  Present();
+  // A frame is drawn from the state alone: while the state is the one whose frame the screen
+  // shows, composing and presenting would make the same pixels again, so the loop only keeps
+  // the display's pace.
+  if (state_ == shownState_ && window_.ShowsLastFrame()) {
+    window_.WaitForRefresh();
+  } else {
+    Note(ComposeFrame(state_, *display_.backBuffer, sprites_, window_.font()));
+    Present();
+    shownState_ = state_;
+  }
   if (failureRecord_ == dd::DDERR_SURFACELOST) Note(display_.primary->Restore());
   window_.DoEvents();
   // Closing the window ran ShutDown from inside the pump: nothing of the loop runs after it.

@@ -43,7 +43,9 @@ class Game final : private WindowEvents {
   bool Start();
 
   // One iteration of the frame loop: compose, present, restore a lost primary surface, run
-  // the event pump, then the shot-frame check. Returns whether the loop goes on: false once
+  // the event pump, then the shot-frame check. While the screen shows the frame of the
+  // current state, composing and presenting give way to waiting for the display's next
+  // refresh, as presenting an unchanged frame would. Returns whether the loop goes on: false once
   // `running` is false or the program has ended (the window was closed). Allocates nothing.
   bool RunIteration();
 
@@ -93,6 +95,8 @@ class Game final : private WindowEvents {
 
   // The most recent failure of a loop statement; a success does not clear it.
   dd::HRESULT failureRecord_ = dd::DD_OK;
+  // The state the frame on screen was composed from.
+  GameState shownState_;
   bool ended_ = false;
   bool soundHeld_ = false;
   int exitStatus_ = kExitSuccess;

@@ -89,6 +89,9 @@ struct GameState {
   int prevAimX = 0, prevAimY = 0;  // aim at the last fast tick taken while roaming
   std::int16_t resultCount = 0;    // scoring passes since the last shot
   bool trainingMode = false;       // the program is the training program
+
+  // Field by field: two equal states make the same frame.
+  bool operator==(const GameState&) const = default;
 };
 
 // Start values of one game; runs once, from the game window's load event.

@@ -319,6 +319,12 @@ void GameWindow::DispatchTicks() {
   if (!ended_ && tmrViseur.TakeTick()) events_.OnViseurTick();
 }
 
+bool GameWindow::ShowsLastFrame() const { return screen_ != nullptr && screen_->ShowsPrimary(); }
+
+void GameWindow::WaitForRefresh() {
+  if (screen_ != nullptr) screen_->KeepPace();
+}
+
 Colour GameWindow::ReadPixel(int x, int y) const { return screen_ != nullptr ? screen_->ReadPixel(x, y) : dd::kInvalidColour; }
 
 bool GetClientRect(WindowHandle window, dd::Rect& rect) {

@@ -120,6 +120,12 @@ class GameWindow {
   // channel, red in the low byte; black before the first present; kInvalidColour outside.
   Colour ReadPixel(int x, int y) const;
 
+  // Whether the window shows exactly the last frame presented, so that presenting the same
+  // pixels again would show nothing new; and, for when there is nothing new to present, a wait
+  // until the display's next refresh, where a present would have returned.
+  bool ShowsLastFrame() const;
+  void WaitForRefresh();
+
   // The window's font (valid once loaded).
   dd::Font& font() { return *font_; }
 

@@ -73,6 +73,15 @@ class Screen {
   // DDERR_SURFACELOST while lost (and when an upload fails, which marks it lost). DD_OK
   // without showing anything while the display is not taken.
   HRESULT Present();
+  // Whether the screen shows exactly the primary's pixels, so that presenting them again
+  // would show nothing new.
+  bool ShowsPrimary() const { return taken_ && !lost_ && shownIsPrimary_; }
+  // Keeps the loop's pace without a frame: returns when a present of an unchanged frame
+  // would, and counts as one.
+  void KeepPace() {
+    ++counts_.unchanged;
+    WaitForRefresh(false);
+  }
   // What is on screen may no longer be the last frame shown (the window was exposed or
   // resized): the next present shows its frame whatever it holds.
   void ShowAgain() { ForgetShown(); }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game_driver.h"
+#include "platform/Screen.h"
 
 namespace pelmora {
 namespace {
@@ -149,6 +150,38 @@ TEST_F(WholeGameTest, TrainingNeverEndsAndAlwaysBringsTheDeer) {
     EXPECT_FALSE(state().gameOver);
     EXPECT_EQ(state().ammo, 6);
   }
+}
+
+// A still game is not drawn again: what is on screen stays, and a frame is shown as soon as
+// the game changes, or the window asks for its frame again (as when it is exposed).
+TEST_F(WholeGameTest, AStillGameIsNotDrawnAgainUntilItChangesOrTheWindowAsks) {
+  ASSERT_NO_FATAL_FAILURE(Play(false));
+  const dd::Screen& screen = d().game().window().screen();
+  auto frame = [&] {  // the frame on screen, every eighth pixel
+    std::vector<std::uint16_t> pixels;
+    for (int y = 0; y < 768; y += 8)
+      for (int x = 0; x < 1024; x += 8) pixels.push_back(d().Seen(x, y));
+    return pixels;
+  };
+  // Input is taken by an iteration's event pump, after its present: the next one shows it.
+  d().MoveMouse(300, 300);
+  ASSERT_TRUE(d().Iterate());
+  ASSERT_TRUE(d().Iterate());
+  const std::uint64_t shown = screen.counts().shown;
+  const auto before = frame();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(d().Iterate());
+  EXPECT_EQ(screen.counts().shown, shown);
+  EXPECT_EQ(frame(), before);
+
+  d().MoveMouse(600, 400);
+  ASSERT_TRUE(d().Iterate());
+  ASSERT_TRUE(d().Iterate());
+  EXPECT_EQ(screen.counts().shown, shown + 1);
+  EXPECT_NE(frame(), before) << "the rifle did not move on screen";
+
+  d().game().window().screen().ShowAgain();
+  ASSERT_TRUE(d().Iterate());
+  EXPECT_EQ(screen.counts().shown, shown + 2);
 }
 
 TEST_F(WholeGameTest, EscapeEndsTheLoopWithinOneIterationAndGivesTheDisplayBack) {
