@@ -74,8 +74,8 @@ class Screen {
   // without showing anything while the display is not taken.
   HRESULT Present();
   // Whether the screen shows exactly the primary's pixels, so that presenting them again
-  // would show nothing new.
-  bool ShowsPrimary() const { return taken_ && !lost_ && shownIsPrimary_; }
+  // would show nothing new; unseen, a present shows nothing at all.
+  bool ShowsPrimary() const { return taken_ && !lost_ && (shownIsPrimary_ || !seen_); }
   // Keeps the loop's pace without a frame: returns when a present of an unchanged frame
   // would, and counts as one.
   void KeepPace() {
