@@ -27,88 +27,42 @@ unset EM_CACHE
 
 # ---- The libraries, from Debian's sources ---------------------------------------------------------
 
-# Source package and version of what the Linux build links.
-source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
-sources=("$(source_of libsdl2-dev)" "$(source_of libsdl2-ttf-dev)" "$(source_of libsdl2-mixer-dev)"
-         "$(source_of libfreetype-dev)" "$(source_of libbenchmark-dev)")
+source "$root/scripts/libraries.sh"
+sources+=("$(source_of libbenchmark-dev)")
 
 # Builds and installs the four libraries, and Google Benchmark for measuring in the page, into $1.
 build_dependencies() {
-  local prefix=$1 work=$1.work
-  rm -rf "$prefix" "$work"
-  mkdir -p "$work"
-  (cd "$work" && apt-get source -qq "${sources[@]}" >/dev/null 2>&1) || {
-    echo "apt-get source ${sources[*]} failed" >&2; return 1; }
+  local prefix=$1 work=$1.work sdl benchmark
+  fresh_sources "$prefix" "$work"
   # emcmake's default prefix is emscripten's own system folder: always name ours.
-  local common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix"
-                -DBUILD_SHARED_LIBS=OFF -Wno-dev)
-  one() {  # one <source folder glob> <cmake options...>
-    local src
-    src=$(echo $1)
-    shift
-    emcmake cmake -S "$src" -B "$src/_build" "${common[@]}" "$@" >"$src/_build.log" 2>&1 &&
-      cmake --build "$src/_build" -j"$jobs" >>"$src/_build.log" 2>&1 &&
-      cmake --install "$src/_build" >>"$src/_build.log" 2>&1 || { tail -n 40 "$src/_build.log" >&2; return 1; }
-  }
+  local configure=(emcmake cmake -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+                   -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -Wno-dev)
+  sdl=$(unpacked "$work" libsdl2)
+  benchmark=$(unpacked "$work" benchmark)
   # Only what the game uses: the browser's video and audio on one thread, no OpenGL (the
   # software renderer draws into the canvas), and the dummy drivers.
-  one "$work/libsdl2-[0-9]*/" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+  build_library "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
       -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
       -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
       -DSDL_VULKAN=OFF -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF -DSDL2_DISABLE_UNINSTALL=ON
-  one "$work/freetype-[0-9]*/" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-      -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-  one "$work/libsdl2-ttf-[0-9]*/" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
-  one "$work/libsdl2-mixer-[0-9]*/" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
-      -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-      -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
-  one "$work/benchmark-[0-9]*/" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+  build_font_and_sound "$work" "$prefix"
+  build_library "$benchmark" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
       -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_LTO=OFF -DGIT_VERSION=0.0.0
-  # The libraries' licence texts, for the site.
-  mkdir -p "$prefix/licences"
-  cp "$work"/libsdl2-[0-9]*/LICENSE.txt "$prefix/licences/SDL2.txt"
-  cp "$work"/libsdl2-ttf-[0-9]*/LICENSE.txt "$prefix/licences/SDL2_ttf.txt"
-  cp "$work"/libsdl2-mixer-[0-9]*/LICENSE.txt "$prefix/licences/SDL2_mixer.txt"
-  cp "$work"/freetype-[0-9]*/docs/FTL.TXT "$prefix/licences/FreeType.txt"
   rm -rf "$work"
 }
 
-# The cache is keyed by the source versions, the build lines above and the compiler: any change
-# builds a fresh one beside the old.
-key=$({ printf '%s\n' "${sources[@]}"; declare -f build_dependencies; emcc --version | sed -n 1p; } |
-      sha256sum | cut -c1-16)
-deps=${XDG_CACHE_HOME:-$HOME/.cache}/pelmora-emscripten/$key
-if [[ ! -f $deps/.complete ]]; then
-  echo "== the browser's libraries, from Debian's sources, into $deps"
-  start=$SECONDS
-  build_dependencies "$deps"
-  touch "$deps/.complete"
-  echo "   built in $((SECONDS - start)) s"
-fi
+cached_libraries pelmora-emscripten "the browser's libraries" "$(emcc --version | sed -n 1p)"
 
 # ---- The site ---------------------------------------------------------------------------------------
 
 echo "== the data files (native build)"
-# The native build is the one scripts/test.sh and scripts/play.sh use; a fresh one here builds
-# only what the site needs, and the tests' first-frame tool when they run.
-native_options=()
-targets=(pelmora_data)
-if [[ $mode == test ]]; then
-  native_options=(-DPELMORA_TESTS=ON)
-  targets+=(first_frame)
-elif [[ ! -f $native/CMakeCache.txt ]]; then
-  native_options=(-DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF)
-fi
-cmake -S "$root" -B "$native" "${native_options[@]}" >/dev/null
-cmake --build "$native" -j"$jobs" --target "${targets[@]}"
+# The tests' target is the first-frame tool the browser tests compare with.
+build_native "$mode" first_frame pelmora_data
 
 echo "== the browser's programs and the site"
 bench=OFF
 if [[ $mode == bench ]]; then bench=ON; fi
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-# Libraries of another key: the cached find results would point at the old ones.
-if ! grep -qsx "PELMORA_DEPENDENCIES:[A-Z]*=$deps" "$web/CMakeCache.txt"; then rm -rf "$web/CMakeCache.txt" "$web/CMakeFiles"; fi
+forget_other_libraries "$web"
 emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DPELMORA_DEPENDENCIES="$deps" \
       -DPELMORA_NATIVE_BUILD="$native" -DPELMORA_TESTS=OFF -DPELMORA_BENCH=$bench -DPELMORA_WERROR=ON \
       "${launcher[@]}" >/dev/null
@@ -143,7 +97,9 @@ export NODE_PATH=$modules/node_modules
 unzipped=$(mktemp -d)
 trap 'rm -rf "$unzipped"' EXIT
 unzip -q "$zip" -d "$unzipped"
-export PELMORA_SITE=$(echo "$unzipped"/pelmora-*-web)
+sites=("$unzipped"/pelmora-*-web)
+[[ ${#sites[@]} -eq 1 && -d ${sites[0]} ]] || { echo "expected one folder in $zip, found: ${sites[*]}" >&2; exit 1; }
+export PELMORA_SITE=${sites[0]}
 export PELMORA_DATA_DIR=$native/data
 
 if [[ $mode == bench ]]; then

@@ -19,97 +19,41 @@ if [[ $mode == test ]]; then "$root/scripts/setup.sh" test; fi
 
 # ---- The libraries, from Debian's sources ---------------------------------------------------------
 
-# Source package and version of what the Linux build links.
-source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
-sources=("$(source_of libsdl2-dev)" "$(source_of libsdl2-ttf-dev)" "$(source_of libsdl2-mixer-dev)"
-         "$(source_of libfreetype-dev)")
+source "$root/scripts/libraries.sh"
 
 # Builds and installs the four libraries and GoogleTest into $1.
 build_dependencies() {
-  local prefix=$1 work=$1.work
-  rm -rf "$prefix" "$work"
-  mkdir -p "$work"
-  (cd "$work" && apt-get source -qq "${sources[@]}" >/dev/null 2>&1) || {
-    echo "apt-get source ${sources[*]} failed" >&2; return 1; }
-  local common=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPELMORA_DEPENDENCIES="$prefix" -DCMAKE_BUILD_TYPE=Release
-                -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -Wno-dev)
-  # The one folder apt-get source unpacked a package into, <package>-<version>/.
-  unpacked() {
-    local found=("$work/$1"-[0-9]*/)
-    [[ ${#found[@]} -eq 1 && -d ${found[0]} ]] || {
-      echo "expected one source folder of $1 in $work, found: ${found[*]}" >&2; return 1; }
-    printf '%s' "${found[0]}"
-  }
-  local sdl freetype ttf mixer
-  sdl=$(unpacked libsdl2) && freetype=$(unpacked freetype) && ttf=$(unpacked libsdl2-ttf) &&
-    mixer=$(unpacked libsdl2-mixer) || return 1
-  one() {  # one <source folder> <cmake options...>
-    local src=$1
-    shift
-    cmake -S "$src" -B "$src/_build" "${common[@]}" "$@" >"$src/_build.log" 2>&1 &&
-      cmake --build "$src/_build" -j"$jobs" >>"$src/_build.log" 2>&1 &&
-      cmake --install "$src/_build" >>"$src/_build.log" 2>&1 || { tail -n 40 "$src/_build.log" >&2; return 1; }
-  }
+  local prefix=$1 work=$1.work sdl
+  fresh_sources "$prefix" "$work"
+  local configure=(cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPELMORA_DEPENDENCIES="$prefix"
+                   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -Wno-dev)
+  sdl=$(unpacked "$work" libsdl2)
   # Only what the game uses: Windows video with the software and Direct3D renderers, the
   # Windows audio drivers and the dummy drivers the tests run on.
-  one "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+  build_library "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
       -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
       -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_XINPUT=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF \
       -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF -DSDL2_DISABLE_UNINSTALL=ON
-  one "$freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-      -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-  one "$ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
-  one "$mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
-      -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-      -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
+  build_font_and_sound "$work" "$prefix"
   mkdir -p "$work/googletest"
   cp -r /usr/src/googletest/. "$work/googletest/"
-  one "$work/googletest/" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
-  # The libraries' licence texts, for the package.
-  mkdir -p "$prefix/licences"
-  cp "$sdl/LICENSE.txt" "$prefix/licences/SDL2.txt"
-  cp "$ttf/LICENSE.txt" "$prefix/licences/SDL2_ttf.txt"
-  cp "$mixer/LICENSE.txt" "$prefix/licences/SDL2_mixer.txt"
-  cp "$freetype/docs/FTL.TXT" "$prefix/licences/FreeType.txt"
+  build_library "$work/googletest/" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
   rm -rf "$work"
 }
 
-# The cache is keyed by the source versions, the build lines above, the compiler and the
-# toolchain file: any change builds a fresh one beside the old.
-key=$({ printf '%s\n' "${sources[@]}"; dpkg-query -W -f='${Version}\n' googletest; declare -f build_dependencies;
-        x86_64-w64-mingw32-g++-posix --version; cat "$toolchain"; } | sha256sum | cut -c1-16)
-deps=${XDG_CACHE_HOME:-$HOME/.cache}/pelmora-mingw/$key
-if [[ ! -f $deps/.complete ]]; then
-  echo "== the Windows libraries, from Debian's sources, into $deps"
-  start=$SECONDS
-  build_dependencies "$deps"
-  touch "$deps/.complete"
-  echo "   built in $((SECONDS - start)) s"
-fi
+# Keyed by the compiler, GoogleTest's version and the toolchain file besides the shared build.
+cached_libraries pelmora-mingw "the Windows libraries" \
+  "$(dpkg-query -W -f='${Version}\n' googletest; x86_64-w64-mingw32-g++-posix --version; cat "$toolchain")"
 
 # ---- The game -------------------------------------------------------------------------------------
 
 echo "== the data files and the icon (native build)"
-# The native build is the one scripts/test.sh and scripts/play.sh use; a fresh one here builds
-# only what the package needs, unless the tests run too.
-native_options=()
-targets=(pelmora_data pelmora_icons)
-if [[ $mode == test ]]; then
-  native_options=(-DPELMORA_TESTS=ON)
-  targets+=(real_window_test)
-elif [[ ! -f $native/CMakeCache.txt ]]; then
-  native_options=(-DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF)
-fi
-cmake -S "$root" -B "$native" "${native_options[@]}" >/dev/null
-cmake --build "$native" -j"$jobs" --target "${targets[@]}"
+build_native "$mode" real_window_test pelmora_data pelmora_icons
 
 echo "== the Windows programs"
 tests=OFF
 if [[ $mode == test ]]; then tests=ON; fi
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-# Libraries of another key: the cached find results would point at the old ones.
-if ! grep -qsx "PELMORA_DEPENDENCIES:[A-Z]*=$deps" "$cross/CMakeCache.txt"; then rm -rf "$cross/CMakeCache.txt" "$cross/CMakeFiles"; fi
+forget_other_libraries "$cross"
 cmake -S "$root" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPELMORA_DEPENDENCIES="$deps" \
       -DPELMORA_NATIVE_BUILD="$native" -DPELMORA_TESTS=$tests -DPELMORA_WERROR=$tests -DPELMORA_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$cross" -j"$jobs"
