@@ -38,62 +38,72 @@ async function click(page, x, y, button) {
 }
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 
+// Runs `body(page)` on a new page of a fresh browser context, closed afterwards whatever happens.
+async function inFreshPage(body) {
+  const context = await browser.createBrowserContext();
+  try {
+    await body(await context.newPage());
+  } finally {
+    await context.close();
+  }
+}
+
+// Opens `program` on the site served at `site` and runs `body(page)`; then the page must have
+// logged no error (unless `errorsExpected`), and it is closed whatever happens.
+async function playing(program, body, { site = url, viewport, errorsExpected = false } = {}) {
+  const page = await kit.openProgram(browser, site, program, { viewport });
+  try {
+    await body(page);
+    if (!errorsExpected) assert.deepEqual(page.problems, []);
+  } finally {
+    await page.closeAll();
+  }
+}
+
 describe("the page", () => {
-  it("shows as its first frame, pixel for pixel, the native build's first frame", async () => {
+  it("shows as its first frame, pixel for pixel, the native build's first frame", () => playing("Pelmora", async (page) => {
     // Compared as the 16-bit screen holds them: the browser widens each channel back to 8 bits
     // with a rounding of its own (a 5-bit 21 becomes 172 there, 173 natively).
-    const page = await kit.openProgram(browser, url, "Pelmora");
-    try {
-      assert.equal(await state(page), "playing");
-      const frame = await kit.firstFrame(page);
-      const ppm = fs.readFileSync(process.env.PELMORA_FIRST_FRAME);
-      const header = "P6\n1024 768\n255\n";
-      assert.equal(ppm.subarray(0, header.length).toString(), header);
-      let differ = 0;
-      for (let i = 0; i < kit.kWidth * kit.kHeight; ++i) {
-        const [r, g, b] = ppm.subarray(header.length + i * 3, header.length + i * 3 + 3);
-        if (kit.to565(frame.data[i * 4], frame.data[i * 4 + 1], frame.data[i * 4 + 2]) !== kit.to565(r, g, b)) ++differ;
-      }
-      assert.equal(differ, 0, "pixels of the page's first frame that differ from the native one");
-      assert.ok(kit.shows(frame, kit.picture("Titre.bmp"), kTitle.x, kTitle.y), "no title on the first frame");
-      assert.deepEqual(page.problems, []);
-    } finally {
-      await page.closeAll();
+    assert.equal(await state(page), "playing");
+    const frame = await kit.firstFrame(page);
+    const ppm = fs.readFileSync(process.env.PELMORA_FIRST_FRAME);
+    const header = "P6\n1024 768\n255\n";
+    assert.equal(ppm.subarray(0, header.length).toString(), header);
+    let differ = 0;
+    for (let i = 0; i < kit.kWidth * kit.kHeight; ++i) {
+      const [r, g, b] = ppm.subarray(header.length + i * 3, header.length + i * 3 + 3);
+      if (kit.to565(frame.data[i * 4], frame.data[i * 4 + 1], frame.data[i * 4 + 2]) !== kit.to565(r, g, b)) ++differ;
     }
-  });
+    assert.equal(differ, 0, "pixels of the page's first frame that differ from the native one");
+    assert.ok(kit.shows(frame, kit.picture("Titre.bmp"), kTitle.x, kTitle.y), "no title on the first frame");
+  }));
 
-  it("fills the download's progress bar to its end, counting up", async () => {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    try {
-      // A slow line, so that the bar is seen on its way.
-      const cdp = await page.createCDPSession();
-      await cdp.send("Network.enable");
-      await cdp.send("Network.emulateNetworkConditions",
-                     { offline: false, latency: 20, downloadThroughput: 8e6, uploadThroughput: 8e6 });
-      await page.evaluateOnNewDocument(() => {
-        window.progressSeen = [];
-        const look = () => {
-          const bar = document.getElementById("progress");
-          if (bar && document.body.dataset.state === "loading") window.progressSeen.push(bar.value);
-          if (!window.pelmoraPage || window.pelmoraPage.firstFrameMs === null) requestAnimationFrame(look);
-        };
-        requestAnimationFrame(look);
-      });
-      await page.goto(`${url}?program=Pelmora`);
-      await page.waitForFunction(() => window.pelmoraPage.firstFrameMs !== null, { timeout: 30000 });
-      const seen = await page.evaluate(() => window.progressSeen);
-      const end = await page.evaluate(() => [document.getElementById("progress").value,
-                                             document.getElementById("loading-count").textContent]);
-      assert.ok(seen.some((value) => value > 0.05 && value < 0.95), `no value on the way: ${seen.join(" ")}`);
-      for (let i = 1; i < seen.length; ++i) assert.ok(seen[i] >= seen[i - 1], `the bar went back: ${seen.join(" ")}`);
-      assert.equal(end[0], 1);
-      const [got, total] = end[1].match(/[\d.]+/g);
-      assert.equal(got, total, end[1]);
-    } finally {
-      await context.close();
-    }
-  });
+  it("fills the download's progress bar to its end, counting up", () => inFreshPage(async (page) => {
+    // A slow line, so that the bar is seen on its way.
+    const cdp = await page.createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions",
+                   { offline: false, latency: 20, downloadThroughput: 8e6, uploadThroughput: 8e6 });
+    await page.evaluateOnNewDocument(() => {
+      window.progressSeen = [];
+      const look = () => {
+        const bar = document.getElementById("progress");
+        if (bar && document.body.dataset.state === "loading") window.progressSeen.push(bar.value);
+        if (!window.pelmoraPage || window.pelmoraPage.firstFrameMs === null) requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    });
+    await page.goto(`${url}?program=Pelmora`);
+    await page.waitForFunction(() => window.pelmoraPage.firstFrameMs !== null, { timeout: 30000 });
+    const seen = await page.evaluate(() => window.progressSeen);
+    const end = await page.evaluate(() => [document.getElementById("progress").value,
+                                           document.getElementById("loading-count").textContent]);
+    assert.ok(seen.some((value) => value > 0.05 && value < 0.95), `no value on the way: ${seen.join(" ")}`);
+    for (let i = 1; i < seen.length; ++i) assert.ok(seen[i] >= seen[i - 1], `the bar went back: ${seen.join(" ")}`);
+    assert.equal(end[0], 1);
+    const [got, total] = end[1].match(/[\d.]+/g);
+    assert.equal(got, total, end[1]);
+  }));
 
   it("shows the game's own line when the data file is broken", async () => {
     // The deer's picture, made unreadable in place: same size, no BMP signature.
@@ -104,29 +114,28 @@ describe("the page", () => {
     assert.ok(entry, "Cerf.bmp is not in the data package");
     data.fill(0, Number(entry[1]), Number(entry[1]) + 2);
     const broken = await kit.serve(site, { replaced: { "/pelmora.data": data } });
-    const page = await kit.openProgram(browser, broken.url, "Pelmora");
     try {
-      assert.equal(await state(page), "failed");
-      const line = await page.evaluate(() => document.getElementById("failure-line").textContent);
-      assert.match(line, /^Pelmora: .*Cerf\.bmp/);
-      assert.ok(!line.includes("\n"), line);
-      assert.ok(await page.evaluate(() => !document.getElementById("failed").hidden));
-      assert.deepEqual(page.problems, []);
+      await playing("Pelmora", async (page) => {
+        assert.equal(await state(page), "failed");
+        const line = await page.evaluate(() => document.getElementById("failure-line").textContent);
+        assert.match(line, /^Pelmora: .*Cerf\.bmp/);
+        assert.ok(!line.includes("\n"), line);
+        assert.ok(await page.evaluate(() => !document.getElementById("failed").hidden));
+      }, { site: broken.url });
     } finally {
-      await page.closeAll();
       broken.server.close();
     }
   });
 
   it("says so when the program cannot be downloaded", async () => {
     const missing = await kit.serve(kit.siteFolder(), { replaced: { "/Zazivuduzevi.wasm": null } });
-    const page = await kit.openProgram(browser, missing.url, "Zazivuduzevi");
     try {
-      assert.equal(await state(page), "failed");
-      assert.equal(await page.evaluate(() => document.getElementById("failure-line").textContent),
-                   "Zazivuduzevi could not be loaded: Zazivuduzevi.wasm: 404 Not Found");
+      await playing("Zazivuduzevi", async (page) => {
+        assert.equal(await state(page), "failed");
+        assert.equal(await page.evaluate(() => document.getElementById("failure-line").textContent),
+                     "Zazivuduzevi could not be loaded: Zazivuduzevi.wasm: 404 Not Found");
+      }, { site: missing.url, errorsExpected: true });
     } finally {
-      await page.closeAll();
       missing.server.close();
     }
   });
@@ -138,8 +147,7 @@ describe("the page", () => {
       { viewport: [800, 900], frame: [0, 150, 800, 600], sharp: false },
       { viewport: [2100, 1536], frame: [26, 0, 2048, 1536], sharp: true },
     ];
-    const page = await kit.openProgram(browser, url, "Pelmora");
-    try {
+    await playing("Pelmora", async (page) => {
       assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("canvas")).cursor), "none");
       for (const row of rows) {
         await page.setViewport({ width: row.viewport[0], height: row.viewport[1] });
@@ -151,216 +159,169 @@ describe("the page", () => {
         });
         assert.deepEqual(shown, { frame: row.frame, sharp: row.sharp }, `in a ${row.viewport.join(" x ")} window`);
       }
-    } finally {
-      await page.closeAll();
-    }
+    });
   });
 });
 
 describe("playing with the mouse", () => {
-  it("judges a miss \"Raté\" and takes a cartridge", async () => {
-    const page = await kit.openProgram(browser, url, "Pelmora");
-    try {
-      const cartridge = kit.picture("Cartouche.bmp");
-      let row = await kit.grab(page, 0, kCartridgeY, 80, 18);
-      assert.ok(kit.shows(row, cartridge, 60, kCartridgeY), "no sixth cartridge at first");
-      // Before the first animal (10 s) only the landscape stands where the shot lands.
-      await moveTo(page, 400, 300);
-      await sleep(100);
-      await click(page, 400, 300, "right");  // hold
-      await click(page, 400, 300, "left");   // fire
-      const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
-      assert.ok(message, "no \"Raté\" after the shot");
-      row = await kit.grab(page, 0, kCartridgeY, 80, 18);
-      assert.ok(kit.shows(row, cartridge, 50, kCartridgeY), "the fifth cartridge is gone too");
-      assert.ok(!kit.shows(row, cartridge, 60, kCartridgeY), "still six cartridges");
-      assert.deepEqual(page.problems, []);
-    } finally {
-      await page.closeAll();
-    }
-  });
+  it("judges a miss \"Raté\" and takes a cartridge", () => playing("Pelmora", async (page) => {
+    const cartridge = kit.picture("Cartouche.bmp");
+    let row = await kit.grab(page, 0, kCartridgeY, 80, 18);
+    assert.ok(kit.shows(row, cartridge, 60, kCartridgeY), "no sixth cartridge at first");
+    // Before the first animal (10 s) only the landscape stands where the shot lands.
+    await moveTo(page, 400, 300);
+    await sleep(100);
+    await click(page, 400, 300, "right");  // hold
+    await click(page, 400, 300, "left");   // fire
+    const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
+    assert.ok(message, "no \"Raté\" after the shot");
+    row = await kit.grab(page, 0, kCartridgeY, 80, 18);
+    assert.ok(kit.shows(row, cartridge, 50, kCartridgeY), "the fifth cartridge is gone too");
+    assert.ok(!kit.shows(row, cartridge, 60, kCartridgeY), "still six cartridges");
+  }));
 
-  it("in Zazivuduzevi, hits the deer with a steady held shot: \"Touché\"", async () => {
-    const page = await kit.openProgram(browser, url, "Zazivuduzevi");
-    try {
-      // Held far to the upper left, the crosshair drifts to its limit, 12 pixels up and left
-      // of the muzzle (87, -16 from the aim), and the shot lands at its centre (+17, +13) plus
-      // four times that: 44 right of the aim and 63 above it. Aimed so that it lands on the
-      // deer's middle.
-      const deer = kit.picture("Cerf.bmp");
-      const middle = { x: kDeer.x + 42, y: kDeer.y + 34 };
-      const aim = { x: middle.x - 44, y: middle.y + 63 };
-      await moveTo(page, aim.x, aim.y);
-      await sleep(100);
-      await click(page, aim.x, aim.y, "right");  // hold: in training a new animal keeps it held
-      await moveTo(page, 20, 10);
-      const deerRegion = [kDeer.x, kDeer.y, deer.width, deer.height];
-      const shown = await kit.waitForRegion(page, deerRegion, (r) => kit.shows(r, deer, kDeer.x, kDeer.y), 15000);
-      assert.ok(shown, "no deer after ten seconds");
-      await sleep(1000);  // the sway has long reached its limit
-      await click(page, 20, 10, "left");
-      const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
-      assert.ok(message, "no message after the shot");
-      const after = await kit.grab(page, ...deerRegion);
-      assert.ok(!kit.shows(after, deer, kDeer.x, kDeer.y, 0.5), "the deer still stands: the shot missed");
-      assert.deepEqual(page.problems, []);
-    } finally {
-      await page.closeAll();
-    }
-  });
+  it("in Zazivuduzevi, hits the deer with a steady held shot: \"Touché\"", () => playing("Zazivuduzevi", async (page) => {
+    // Held far to the upper left, the crosshair drifts to its limit, 12 pixels up and left
+    // of the muzzle (87, -16 from the aim), and the shot lands at its centre (+17, +13) plus
+    // four times that: 44 right of the aim and 63 above it. Aimed so that it lands on the
+    // deer's middle.
+    const deer = kit.picture("Cerf.bmp");
+    const middle = { x: kDeer.x + 42, y: kDeer.y + 34 };
+    const aim = { x: middle.x - 44, y: middle.y + 63 };
+    await moveTo(page, aim.x, aim.y);
+    await sleep(100);
+    await click(page, aim.x, aim.y, "right");  // hold: in training a new animal keeps it held
+    await moveTo(page, 20, 10);
+    const deerRegion = [kDeer.x, kDeer.y, deer.width, deer.height];
+    const shown = await kit.waitForRegion(page, deerRegion, (r) => kit.shows(r, deer, kDeer.x, kDeer.y), 15000);
+    assert.ok(shown, "no deer after ten seconds");
+    await sleep(1000);  // the sway has long reached its limit
+    await click(page, 20, 10, "left");
+    const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
+    assert.ok(message, "no message after the shot");
+    const after = await kit.grab(page, ...deerRegion);
+    assert.ok(!kit.shows(after, deer, kDeer.x, kDeer.y, 0.5), "the deer still stands: the shot missed");
+  }));
 
-  it("pauses while its tab is hidden and goes on when it shows again", async () => {
-    const page = await kit.openProgram(browser, url, "Pelmora");
-    try {
-      await page.evaluate(() => {
-        window.drawn = 0;
-        const context = document.getElementById("canvas").getContext("2d");
-        const draw = context.putImageData;
-        context.putImageData = function (...args) {
-          ++window.drawn;
-          return draw.apply(this, args);
-        };
-      });
-      await moveTo(page, 400, 300);  // a moving rifle: every iteration draws
-      const other = await page.browserContext().newPage();
-      await other.bringToFront();
-      assert.equal(await page.evaluate(() => document.visibilityState), "hidden");
-      const hidden = await page.evaluate(() => window.drawn);
-      await sleep(1000);
-      assert.equal(await page.evaluate(() => window.drawn), hidden, "the game drew in a hidden tab");
-      await page.bringToFront();
-      await moveTo(page, 420, 320);
-      await page.waitForFunction((before) => window.drawn > before, { timeout: 5000 }, hidden);
-      assert.equal(await state(page), "playing");
-      await click(page, 420, 320, "right");
-      await click(page, 420, 320, "left");
-      assert.ok(await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100), "no game after the tab came back");
-    } finally {
-      await page.closeAll();
-    }
-  });
+  it("pauses while its tab is hidden and goes on when it shows again", () => playing("Pelmora", async (page) => {
+    await page.evaluate(() => {
+      window.drawn = 0;
+      const context = document.getElementById("canvas").getContext("2d");
+      const draw = context.putImageData;
+      context.putImageData = function (...args) {
+        ++window.drawn;
+        return draw.apply(this, args);
+      };
+    });
+    await moveTo(page, 400, 300);  // a moving rifle: every iteration draws
+    const other = await page.browserContext().newPage();
+    await other.bringToFront();
+    assert.equal(await page.evaluate(() => document.visibilityState), "hidden");
+    const hidden = await page.evaluate(() => window.drawn);
+    await sleep(1000);
+    assert.equal(await page.evaluate(() => window.drawn), hidden, "the game drew in a hidden tab");
+    await page.bringToFront();
+    await moveTo(page, 420, 320);
+    await page.waitForFunction((before) => window.drawn > before, { timeout: 5000 }, hidden);
+    assert.equal(await state(page), "playing");
+    await click(page, 420, 320, "right");
+    await click(page, 420, 320, "left");
+    assert.ok(await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100), "no game after the tab came back");
+  }));
 
-  it("opens no context menu on a right click", async () => {
-    const page = await kit.openProgram(browser, url, "Pelmora");
-    try {
-      await page.evaluate(() => {
-        window.menus = [];
-        window.addEventListener("contextmenu", (event) => window.menus.push(event.defaultPrevented));
-      });
-      await click(page, 500, 400, "right");
-      await sleep(100);
-      assert.deepEqual(await page.evaluate(() => window.menus), [true], "the browser's menu was not held back");
-    } finally {
-      await page.closeAll();
-    }
-  });
+  it("opens no context menu on a right click", () => playing("Pelmora", async (page) => {
+    await page.evaluate(() => {
+      window.menus = [];
+      window.addEventListener("contextmenu", (event) => window.menus.push(event.defaultPrevented));
+    });
+    await click(page, 500, 400, "right");
+    await sleep(100);
+    assert.deepEqual(await page.evaluate(() => window.menus), [true], "the browser's menu was not held back");
+  }));
 
-  it("ends the game on Escape and shows the end screen, from which it plays again", async () => {
-    const page = await kit.openProgram(browser, url, "Pelmora");
-    try {
-      // The first click takes full screen, where the page asks for the Escape key.
-      await page.evaluate(() => {
-        const lock = navigator.keyboard.lock.bind(navigator.keyboard);
-        navigator.keyboard.lock = (keys) => lock(keys).then(() => { window.locked = keys; });
-      });
-      await click(page, 500, 400, "left");
-      await page.waitForFunction(() => document.fullscreenElement && window.locked, { timeout: 5000 });
-      assert.deepEqual(await page.evaluate(() => window.locked), ["Escape"]);
-      await page.keyboard.press("Escape");
-      await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
-      assert.equal(await page.evaluate(() => window.pelmoraPage.exitStatus), 0);
-      const other = await page.evaluate(() => [document.getElementById("other").textContent,
-                                               document.getElementById("other").getAttribute("href")]);
-      assert.deepEqual(other, ["Play Zazivuduzevi", "?program=Zazivuduzevi"]);
-      await page.click("#again");
-      await page.waitForFunction(() => window.pelmoraPage.firstFrameMs !== null, { timeout: 10000 });
-      assert.equal(await state(page), "playing");
-      assert.ok(kit.shows(await kit.grab(page), kit.picture("Titre.bmp"), kTitle.x, kTitle.y), "no new game");
-      assert.deepEqual(page.problems, []);
-    } finally {
-      await page.closeAll();
-    }
-  });
+  it("ends the game on Escape and shows the end screen, from which it plays again", () => playing("Pelmora", async (page) => {
+    // The first click takes full screen, where the page asks for the Escape key.
+    await page.evaluate(() => {
+      const lock = navigator.keyboard.lock.bind(navigator.keyboard);
+      navigator.keyboard.lock = (keys) => lock(keys).then(() => { window.locked = keys; });
+    });
+    await click(page, 500, 400, "left");
+    await page.waitForFunction(() => document.fullscreenElement && window.locked, { timeout: 5000 });
+    assert.deepEqual(await page.evaluate(() => window.locked), ["Escape"]);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
+    assert.equal(await page.evaluate(() => window.pelmoraPage.exitStatus), 0);
+    const other = await page.evaluate(() => [document.getElementById("other").textContent,
+                                             document.getElementById("other").getAttribute("href")]);
+    assert.deepEqual(other, ["Play Zazivuduzevi", "?program=Zazivuduzevi"]);
+    await page.click("#again");
+    await page.waitForFunction(() => window.pelmoraPage.firstFrameMs !== null, { timeout: 10000 });
+    assert.equal(await state(page), "playing");
+    assert.ok(kit.shows(await kit.grab(page), kit.picture("Titre.bmp"), kTitle.x, kTitle.y), "no new game");
+  }));
 
-  it("says nothing in the console and stores nothing during a whole game", async () => {
-    const page = await kit.openProgram(browser, url, "Pelmora");
-    try {
-      await moveTo(page, 400, 300);
-      await sleep(100);
-      await click(page, 400, 300, "right");  // hold; no animal comes before the sixth shot
-      for (let shot = 6; shot >= 1; --shot) {
-        await click(page, 400, 300, "left");
-        const gone = await kit.waitForRegion(page, [0, kCartridgeY, 80, 18],
-                                             (row) => !kit.shows(row, kit.picture("Cartouche.bmp"), 10 * shot, kCartridgeY));
-        assert.ok(gone, `cartridge ${shot} still there after its shot`);
-        await sleep(350);  // the shot is judged, its message shown
-      }
-      // No cartridge left: the trophy board, white where the landscape was.
-      const white = (r) => [0, 4, 8, 12].every((at) => kit.to565(r.data[at], r.data[at + 1], r.data[at + 2]) === 0xFFFF);
-      const board = await kit.waitForRegion(page, [1, 1, 4, 1], white);
-      assert.ok(board, "no trophy board after the last cartridge");
-      await page.keyboard.press("Escape");
-      await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
-      assert.deepEqual(page.problems, []);
-      const stored = await page.evaluate(async () => ({
-        local: localStorage.length, session: sessionStorage.length, databases: (await indexedDB.databases()).length,
-        caches: (await caches.keys()).length, cookies: document.cookie }));
-      assert.deepEqual(stored, { local: 0, session: 0, databases: 0, caches: 0, cookies: "" });
-    } finally {
-      await page.closeAll();
+  it("says nothing in the console and stores nothing during a whole game", () => playing("Pelmora", async (page) => {
+    await moveTo(page, 400, 300);
+    await sleep(100);
+    await click(page, 400, 300, "right");  // hold; no animal comes before the sixth shot
+    for (let shot = 6; shot >= 1; --shot) {
+      await click(page, 400, 300, "left");
+      const gone = await kit.waitForRegion(page, [0, kCartridgeY, 80, 18],
+                                           (row) => !kit.shows(row, kit.picture("Cartouche.bmp"), 10 * shot, kCartridgeY));
+      assert.ok(gone, `cartridge ${shot} still there after its shot`);
+      await sleep(350);  // the shot is judged, its message shown
     }
-  });
+    // No cartridge left: the trophy board, white where the landscape was.
+    const white = (r) => [0, 4, 8, 12].every((at) => kit.to565(r.data[at], r.data[at + 1], r.data[at + 2]) === 0xFFFF);
+    const board = await kit.waitForRegion(page, [1, 1, 4, 1], white);
+    assert.ok(board, "no trophy board after the last cartridge");
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
+    assert.deepEqual(page.problems, []);
+    const stored = await page.evaluate(async () => ({
+      local: localStorage.length, session: sessionStorage.length, databases: (await indexedDB.databases()).length,
+      caches: (await caches.keys()).length, cookies: document.cookie }));
+    assert.deepEqual(stored, { local: 0, session: 0, databases: 0, caches: 0, cookies: "" });
+  }));
 });
 
 describe("playing on a touch screen", () => {
-  it("moves with one finger, holds with a second finger's tap, and fires with a tap", async () => {
-    const page = await kit.openProgram(browser, url, "Pelmora", { viewport: { width: 1024, height: 768, hasTouch: true } });
-    try {
-      await page.evaluate(() => {
-        window.mouse = [];
-        const canvas = document.getElementById("canvas");
-        for (const type of ["mousemove", "mousedown"]) {
-          canvas.addEventListener(type, (event) => window.mouse.push(`${type} ${event.button}`));
-        }
-      });
-      const cdp = await page.createCDPSession();
-      const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
-        type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
-      const aim = await kit.toPage(page, 400, 300);
-      const other = await kit.toPage(page, 700, 500);
-      // One finger down and moving: the rifle follows, nothing is pressed.
-      await touch("touchStart", [[aim.x - 30, aim.y]]);
-      await touch("touchMove", [[aim.x, aim.y]]);
-      await sleep(100);
-      // A second finger taps while the first stays down: the right button (hold).
-      await touch("touchStart", [[aim.x, aim.y], [other.x, other.y]]);
-      await touch("touchEnd", [[aim.x, aim.y]]);
-      await sleep(50);
-      // The first finger lifts (it moved, so it is no tap); then a one-finger tap fires.
-      await touch("touchEnd", []);
-      await touch("touchStart", [[aim.x, aim.y]]);
-      await touch("touchEnd", []);
-      const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
-      assert.ok(message, "no \"Raté\" after the touches");
-      const mouse = await page.evaluate(() => window.mouse);
-      assert.deepEqual(mouse.filter((event) => event.startsWith("mousedown")), ["mousedown 2", "mousedown 0"]);
-      assert.ok(mouse.indexOf("mousemove 0") === 0, mouse.join(", "));
-      assert.deepEqual(page.problems, []);
-    } finally {
-      await page.closeAll();
-    }
-  });
+  it("moves with one finger, holds with a second finger's tap, and fires with a tap", () => playing("Pelmora", async (page) => {
+    await page.evaluate(() => {
+      window.mouse = [];
+      const canvas = document.getElementById("canvas");
+      for (const type of ["mousemove", "mousedown"]) {
+        canvas.addEventListener(type, (event) => window.mouse.push(`${type} ${event.button}`));
+      }
+    });
+    const cdp = await page.createCDPSession();
+    const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
+      type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+    const aim = await kit.toPage(page, 400, 300);
+    const other = await kit.toPage(page, 700, 500);
+    // One finger down and moving: the rifle follows, nothing is pressed.
+    await touch("touchStart", [[aim.x - 30, aim.y]]);
+    await touch("touchMove", [[aim.x, aim.y]]);
+    await sleep(100);
+    // A second finger taps while the first stays down: the right button (hold).
+    await touch("touchStart", [[aim.x, aim.y], [other.x, other.y]]);
+    await touch("touchEnd", [[aim.x, aim.y]]);
+    await sleep(50);
+    // The first finger lifts (it moved, so it is no tap); then a one-finger tap fires.
+    await touch("touchEnd", []);
+    await touch("touchStart", [[aim.x, aim.y]]);
+    await touch("touchEnd", []);
+    const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
+    assert.ok(message, "no \"Raté\" after the touches");
+    const mouse = await page.evaluate(() => window.mouse);
+    assert.deepEqual(mouse.filter((event) => event.startsWith("mousedown")), ["mousedown 2", "mousedown 0"]);
+    assert.ok(mouse.indexOf("mousemove 0") === 0, mouse.join(", "));
+  }, { viewport: { width: 1024, height: 768, hasTouch: true } }));
 
-  it("says on the page how touches play", async () => {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    try {
-      await page.goto(url);
-      const line = await page.evaluate(() => document.getElementById("touch-line").textContent);
-      assert.match(line, /one finger moves the rifle/);
-      assert.equal(await state(page), "menu");
-    } finally {
-      await context.close();
-    }
-  });
+  it("says on the page how touches play", () => inFreshPage(async (page) => {
+    await page.goto(url);
+    const line = await page.evaluate(() => document.getElementById("touch-line").textContent);
+    assert.match(line, /one finger moves the rifle/);
+    assert.equal(await state(page), "menu");
+  }));
 });
