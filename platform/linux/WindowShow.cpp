@@ -19,7 +19,13 @@ bool X11Window(SDL_Window* window, Display*& display, Window& xWindow) {
   return true;
 }
 
-int IgnoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+XErrorHandler previousErrorHandler = nullptr;
+
+// The errors of a window that went away, or was unmapped, between a question and its answer.
+int SurviveRaces(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch) return 0;
+  return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
 
 // With no window manager nothing else gives the window the keyboard: it takes it, as SDL would.
 // Only a window the server shows may have it; under a manager the window is not shown until
@@ -36,8 +42,12 @@ void FocusIfViewable(Display* display, Window xWindow) {
 // Xlib's own handler, and SDL's, which hands errors on to it, print the error and end the
 // program. A window manager that starts, or reframes the window, destroys windows that SDL
 // then asks about (its frame, while SDL reads where the window stands): such an error is a
-// race lost, not a fault of the game.
-void SurviveWindowSystemErrors() { XSetErrorHandler(IgnoreError); }
+// race lost, not a fault of the game, and fails that request only. Any other error goes to
+// the handler that was there before.
+void SurviveWindowSystemErrors() {
+  const XErrorHandler previous = XSetErrorHandler(SurviveRaces);
+  if (previous != SurviveRaces) previousErrorHandler = previous;
+}
 
 void ShowWithoutWaiting(SDL_Window* window) {
   Display* display = nullptr;

@@ -1,4 +1,5 @@
-// On Windows neither showing a window nor raising it waits for anybody.
+// On Windows, and in the browser (where the page holds the canvas), neither showing a window
+// nor raising it waits for anybody.
 #include "platform/WindowShow.h"
 
 #include <SDL.h>
@@ -11,7 +12,7 @@ void ShowWithoutWaiting(SDL_Window* window) { SDL_ShowWindow(window); }
 
 void AskForFocus(SDL_Window* window) { SDL_RaiseWindow(window); }
 
-// Windows' own shell manages its windows, and does not come and go.
+// Windows' own shell manages its windows, and does not come and go; a page has none.
 void WatchForWindowManagers(SDL_Window* /*window*/) {}
 bool WindowManagerArrived(const SDL_Event& /*event*/) { return false; }
 
