@@ -7,16 +7,21 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <optional>
+
 namespace pelmora {
 namespace {
 
-bool X11Window(SDL_Window* window, Display*& display, Window& xWindow) {
+// The window's X display and window; none when the video driver is not X11's.
+struct X11Window {
+  Display* display;
+  Window window;
+};
+std::optional<X11Window> X11WindowOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-  display = info.info.x11.display;
-  xWindow = info.info.x11.window;
-  return true;
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  return X11Window{info.info.x11.display, info.info.x11.window};
 }
 
 XErrorHandler previousErrorHandler = nullptr;
@@ -50,12 +55,9 @@ void SurviveWindowSystemErrors() {
 }
 
 void ShowWithoutWaiting(SDL_Window* window) {
-  Display* display = nullptr;
-  Window xWindow = 0;
-  if (!X11Window(window, display, xWindow)) {
-    SDL_ShowWindow(window);
-    return;
-  }
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  if (!x11) return SDL_ShowWindow(window);
+  const auto [display, xWindow] = *x11;
   XMapRaised(display, xWindow);
   XSync(display, False);  // the server's answer only, not the window manager's
   FocusIfViewable(display, xWindow);
@@ -63,12 +65,9 @@ void ShowWithoutWaiting(SDL_Window* window) {
 }
 
 void AskForFocus(SDL_Window* window) {
-  Display* display = nullptr;
-  Window xWindow = 0;
-  if (!X11Window(window, display, xWindow)) {
-    SDL_RaiseWindow(window);
-    return;
-  }
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  if (!x11) return SDL_RaiseWindow(window);
+  const auto [display, xWindow] = *x11;
   // The request a task bar or pager sends when the player picks a window: window managers
   // that keep applications from taking the focus (metacity) grant it, as they do to a pager.
   constexpr long kSourcePager = 2;
@@ -90,9 +89,9 @@ void AskForFocus(SDL_Window* window) {
 // A window manager announces itself with this property of the root window, which it sets as
 // it starts. The root's property changes reach the game as SDL's window-system events.
 void WatchForWindowManagers(SDL_Window* window) {
-  Display* display = nullptr;
-  Window xWindow = 0;
-  if (!X11Window(window, display, xWindow)) return;
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  if (!x11) return;
+  Display* display = x11->display;
   const Window root = DefaultRootWindow(display);
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, root, &attributes) == 0) return;
