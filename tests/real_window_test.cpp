@@ -634,7 +634,8 @@ class WindowManager {
   WindowManager(const XServer& x, const std::string& name, bool replace, const std::filesystem::path& home)
       : x_(x),
         process_({name, replace ? "--replace" : "--sm-disable"}, {},
-                 {x.DisplayVariable(), "HOME=" + home.string(), "-DBUS_SESSION_BUS_ADDRESS"}, {}, "/dev/null") {}
+                 {x.DisplayVariable(), "HOME=" + home.string(), "-DBUS_SESSION_BUS_ADDRESS"}, "/dev/null",
+                 "/dev/null") {}
   // Waits until a window manager answers on the display.
   bool Ready() const {
     const auto until = std::chrono::steady_clock::now() + 10s;

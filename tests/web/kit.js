@@ -10,13 +10,19 @@ const { serve } = require("../../scripts/serve.js");
 
 const kWidth = 1024, kHeight = 768;
 
-// Headless Chromium with a fresh profile, which is removed when the browser is closed.
+// Headless Chromium with a fresh profile, which is removed when the browser is closed. Its
+// home is a folder of that profile too: Chromium keeps its crash reports and the desktop's
+// settings cache there, which would otherwise land in the tester's home.
 async function launchBrowser() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "pelmora-chromium-"));
+  const home = path.join(profile, "home");
+  fs.mkdirSync(home);
   const browser = await puppeteer.launch({
     executablePath: process.env.PELMORA_CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    userDataDir: profile,
+    userDataDir: path.join(profile, "data"),
+    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, ".config"),
+           XDG_CACHE_HOME: path.join(home, ".cache") },
     defaultViewport: { width: kWidth, height: kHeight },
     args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync",
