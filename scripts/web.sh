@@ -112,4 +112,4 @@ fi
 echo "== the browser tests, in headless Chromium"
 export PELMORA_FIRST_FRAME=$web/first-frame.ppm
 (cd "$native/data" && "$native/bin/first_frame" Pelmora "$PELMORA_FIRST_FRAME")
-node --test --test-reporter=spec "$root/tests/web/"
+node --test --test-reporter=tap "$root/tests/web/"
