@@ -78,8 +78,10 @@ if ((${#missing[@]})); then
     exit 1
   fi
   echo "Installing${as_root:+ through sudo}: ${missing[*]}"
-  if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
-     ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+  # Another apt-get (an unattended upgrade, a second build) may hold the lock: wait for it.
+  apt=(apt-get -o DPkg::Lock::Timeout=900)
+  if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" update -qq ||
+     ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"; then
     echo "These Debian packages could not be installed: ${missing[*]}" >&2
     echo "Install them as root with: $command_line" >&2
     exit 1
