@@ -124,6 +124,7 @@ void Game::OnViseurTick() { OnFastTick(state_, *services_); }
 
 int Main(bool trainingMode, Clock& clock) {
   PrepareStandardStreams();
+  PrepareEnvironment();
   auto game = std::make_shared<Game>(trainingMode, clock);
   if (!game->Start()) return game->ExitStatus();
   // The loop owns the game: where the system drives the loop beyond this call, the game lives

@@ -13,6 +13,12 @@ namespace pelmora {
 // game's own line.
 void PrepareStandardStreams();
 
+// Run in Main right after PrepareStandardStreams, on the main thread, before any library
+// starts: settles what the libraries read from the environment, so that none of them starts a
+// service that would outlive the game (a session message bus launched for it) or writes to
+// find one.
+void PrepareEnvironment();
+
 // Shows the one line that says why start-up failed (no newline in `line`), where the player
 // who started the program will see it.
 void ReportStartupFailure(std::string_view line);

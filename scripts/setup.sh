@@ -13,7 +13,7 @@ test_packages=(
   "${play_packages[@]}"
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
-  openbox metacity wmctrl pulseaudio
+  openbox metacity fluxbox weston xwayland wmctrl pulseaudio dbus-x11
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream file lintian git
 )

@@ -417,6 +417,35 @@ std::string Listing(const std::filesystem::path& folder) {
   return listing;
 }
 
+// The processes still running whose environment holds `entry` ("HOME=/tmp/..."): what a
+// program started with that entry left behind. Each is listed as "pid name" on a line, and
+// ended, so that it does not outlive the test either.
+std::string EndLeftovers(const std::string& entry) {
+  std::string left;
+  for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = process.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // Another user's process, or one that just ended, cannot be read: it is none of the game's.
+    const auto readable = [](const std::filesystem::path& file) {
+      std::ifstream in(file, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string environment = readable(process.path() / "environ");
+    bool holds = false;
+    for (std::size_t at = 0; at < environment.size() && !holds;) {
+      const std::size_t end = std::min(environment.find('\0', at), environment.size());
+      holds = environment.compare(at, end - at, entry) == 0;
+      at = end + 1;
+    }
+    if (!holds) continue;
+    std::string command = readable(process.path() / "comm");
+    if (!command.empty() && command.back() == '\n') command.pop_back();
+    left += name + " " + command + "\n";
+    ::kill(static_cast<pid_t>(std::stol(name)), SIGKILL);
+  }
+  return left;
+}
+
 class HostileMachineTest : public RealWindowTest, public ::testing::WithParamInterface<HostileMachine> {};
 
 TEST_P(HostileMachineTest, PlaysOrEndsWithItsLineAndWritesNothing) {
@@ -424,8 +453,14 @@ TEST_P(HostileMachineTest, PlaysOrEndsWithItsLineAndWritesNothing) {
   ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
   test::ScratchFolder home, cache;
   const std::string dataBefore = Listing(kDataFolder);
-  std::vector<std::string> env = {x_->DisplayVariable(), "-SDL_VIDEODRIVER", "-SDL_AUDIODRIVER",
-                                  "HOME=" + home.path().string(), "XDG_CACHE_HOME=" + cache.path().string()};
+  // A bare X session: no session bus, no runtime folder.
+  std::vector<std::string> env = {x_->DisplayVariable(),
+                                  "-SDL_VIDEODRIVER",
+                                  "-SDL_AUDIODRIVER",
+                                  "-DBUS_SESSION_BUS_ADDRESS",
+                                  "-XDG_RUNTIME_DIR",
+                                  "HOME=" + home.path().string(),
+                                  "XDG_CACHE_HOME=" + cache.path().string()};
   env.insert(env.end(), c.env.begin(), c.env.end());
   const std::filesystem::path err = c.stderrClosed ? std::filesystem::path("-") : scratch_.path() / "err.txt";
   game_ = std::make_unique<Child>(std::vector<std::string>{(kBinFolder / "Pelmora").string()}, kDataFolder, env,
@@ -447,8 +482,24 @@ TEST_P(HostileMachineTest, PlaysOrEndsWithItsLineAndWritesNothing) {
   EXPECT_EQ(Listing(home.path()), "") << "written in HOME";
   EXPECT_EQ(Listing(cache.path()), "") << "written in XDG_CACHE_HOME";
   EXPECT_EQ(Listing(kDataFolder), dataBefore) << "written in the data folder";
+  EXPECT_EQ(EndLeftovers("HOME=" + home.path().string()), "") << "left running after the game ended";
   EXPECT_LE(game_->PeakKilobytes(), 400 * 1024);
   std::printf("%s: peak %ld kB\n", c.name, game_->PeakKilobytes());
+}
+
+// The control beside those rows: on this machine a message bus client in the same bare
+// session does launch a bus, which the checks above see, in HOME and left running.
+TEST_F(RealWindowTest, ABusClientInABareSessionLaunchesABusThatTheChecksSee) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  test::ScratchFolder home;
+  Child client({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                "org.freedesktop.DBus.GetId"},
+               {}, {x_->DisplayVariable(), "-DBUS_SESSION_BUS_ADDRESS", "-XDG_RUNTIME_DIR", "HOME=" + home.path().string()},
+               "/dev/null", "/dev/null");
+  EXPECT_EQ(client.Wait(10s), std::optional<int>(0)) << "no bus launched (is dbus-x11 installed?)";
+  EXPECT_NE(Listing(home.path()), "");
+  const std::string left = EndLeftovers("HOME=" + home.path().string());
+  EXPECT_NE(left.find("dbus-daemon"), std::string::npos) << left;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileMachineTest, ::testing::ValuesIn(kHostileMachines),

@@ -5,10 +5,12 @@
 #include "platform/Process.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -46,6 +48,20 @@ void PrepareStandardStreams() {
   if (__sanitizer_set_report_fd != nullptr) {
     __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(gameStderr)));
   }
+}
+
+// SDL talks to the session's message bus (for the screen saver and input methods). With no
+// bus address in the environment and no bus in the session's runtime folder, the message bus
+// library would launch a bus of its own for the X display: a daemon that outlives the game,
+// and its address written in the player's home. So it is told of a bus that cannot answer.
+void PrepareEnvironment() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+    struct stat status {};
+    if (::stat((std::string(runtime) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) return;
+  }
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
 }
 
 void ReportStartupFailure(std::string_view line) {

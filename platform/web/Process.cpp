@@ -18,6 +18,9 @@ EM_JS(void, TellPageStartFailed, (const char* line), {
 
 void PrepareStandardStreams() {}
 
+// A page starts no service.
+void PrepareEnvironment() {}
+
 void ReportStartupFailure(std::string_view line) { TellPageStartFailed(std::string(line).c_str()); }
 
 }  // namespace pelmora

@@ -57,6 +57,9 @@ void PrepareStandardStreams() {
   if (quiet != INVALID_HANDLE_VALUE) SetStdHandle(STD_ERROR_HANDLE, quiet);
 }
 
+// Windows' own services are the system's: none is started for the game.
+void PrepareEnvironment() {}
+
 void ReportStartupFailure(std::string_view line) {
   const HANDLE out = gameStderr != nullptr ? gameStderr : GetStdHandle(STD_ERROR_HANDLE);
   if (IsUsable(out)) {
