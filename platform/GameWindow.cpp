@@ -96,7 +96,6 @@ bool GameWindow::Load() {
     return false;
   }
   videoInit_ = true;
-  SurviveWindowSystemErrors();
   if (TTF_Init() != 0) {
     loadError_ = std::string("cannot start the font renderer: ") + SDL_GetError();
     return false;
@@ -120,6 +119,7 @@ bool GameWindow::Load() {
     loadError_ = std::string("cannot make the game window: ") + SDL_GetError();
     return false;
   }
+  SurviveWindowSystemErrors(window_);
   if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kCursorSize, kCursorSize, 32, SDL_PIXELFORMAT_ARGB8888)) {
     SDL_FillRect(icon, nullptr, 0);  // fully transparent: a blank icon
     SDL_SetWindowIcon(window_, icon);

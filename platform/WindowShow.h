@@ -7,10 +7,11 @@ union SDL_Event;
 
 namespace pelmora {
 
-// Once the video is started: an error the window system reports for one request (a window a
-// window manager just destroyed, when it reframes the game's) fails that request only, and
-// does not end the program.
-void SurviveWindowSystemErrors();
+// Once the window is made: an error the window system reports for a request that raced with
+// a window manager (a question about a window the manager just destroyed, when it reframes the
+// game's; the focus for the window it just hid) fails that request only, and does not end the
+// program. Any other error is handled as it was before.
+void SurviveWindowSystemErrors(SDL_Window* window);
 
 // Asks for the window to be shown and returns. SDL reports it shown once it is.
 void ShowWithoutWaiting(SDL_Window* window);

@@ -40,4 +40,11 @@ if(NOT WIN32)
   add_dependencies(real_window_test Pelmora Zazivuduzevi pelmora_data)
   pelmora_warnings(real_window_test)
   gtest_discover_tests(real_window_test PROPERTIES TIMEOUT 90 LABELS xvfb)
+
+  # Which X errors the game survives, on an X server of the test's own.
+  add_executable(x_errors_test linux/x_errors_test.cpp linux/child_process.cpp)
+  target_link_libraries(x_errors_test PRIVATE pelmora_platform GTest::gtest_main)
+  target_include_directories(x_errors_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  pelmora_warnings(x_errors_test)
+  gtest_discover_tests(x_errors_test PROPERTIES TIMEOUT 60 LABELS xvfb)
 endif()

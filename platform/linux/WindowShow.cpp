@@ -6,7 +6,10 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xproto.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace pelmora {
@@ -25,10 +28,41 @@ std::optional<X11Window> X11WindowOf(SDL_Window* window) {
 }
 
 XErrorHandler previousErrorHandler = nullptr;
+Window gameWindow = None;
 
-// The errors of a window that went away, or was unmapped, between a question and its answer.
+// The requests whose errors are races with a window manager, and the error each gives then.
+// The questions SDL and the game ask about windows the window manager owns (the frame it put
+// around the game's window, which it destroys when it reframes the window or starts anew) fail
+// with BadWindow (BadDrawable for the geometry) when that window has just gone. The focus,
+// asked for the game's window after a look found it shown, fails with BadMatch when the
+// window manager unmapped it in between.
+struct Race {
+  unsigned char request;
+  unsigned char error;
+  bool gameWindow;  // the error names the game's own window; else any window but it
+};
+constexpr std::array<Race, 8> kRaces = {{
+    {X_GetWindowAttributes, BadWindow, false},
+    {X_GetGeometry, BadDrawable, false},
+    {X_GetGeometry, BadWindow, false},
+    {X_QueryTree, BadWindow, false},
+    {X_TranslateCoords, BadWindow, false},
+    {X_GetProperty, BadWindow, false},
+    {X_SetInputFocus, BadWindow, false},
+    {X_SetInputFocus, BadMatch, true},
+}};
+
+bool IsRace(const XErrorEvent& error) {
+  return std::any_of(kRaces.begin(), kRaces.end(), [&](const Race& race) {
+    return race.request == error.request_code && race.error == error.error_code &&
+           race.gameWindow == (error.resourceid == gameWindow);
+  });
+}
+
+// A race lost fails its request only; any other error goes to the handler there before.
+// (Xlib forbids requests here: the error says all there is to know.)
 int SurviveRaces(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch) return 0;
+  if (IsRace(*error)) return 0;
   return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
 }
 
@@ -47,9 +81,13 @@ void FocusIfViewable(Display* display, Window xWindow) {
 // Xlib's own handler, and SDL's, which hands errors on to it, print the error and end the
 // program. A window manager that starts, or reframes the window, destroys windows that SDL
 // then asks about (its frame, while SDL reads where the window stands): such an error is a
-// race lost, not a fault of the game, and fails that request only. Any other error goes to
-// the handler that was there before.
-void SurviveWindowSystemErrors() {
+// race lost, not a fault of the game, and fails that request only. Any other error, and any
+// error about the game's own window but the focus's, goes to the handler that was there
+// before.
+void SurviveWindowSystemErrors(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  if (!x11) return;
+  gameWindow = x11->window;
   const XErrorHandler previous = XSetErrorHandler(SurviveRaces);
   if (previous != SurviveRaces) previousErrorHandler = previous;
 }

@@ -6,7 +6,7 @@
 
 namespace pelmora {
 
-void SurviveWindowSystemErrors() {}
+void SurviveWindowSystemErrors(SDL_Window* /*window*/) {}
 
 void ShowWithoutWaiting(SDL_Window* window) { SDL_ShowWindow(window); }
 
