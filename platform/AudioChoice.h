@@ -8,7 +8,8 @@
 
 namespace pelmora {
 
-// Whether SDL's audio driver `name` may be tried now.
+// Whether SDL's audio driver `name` may be tried now. Called on the game's thread before the
+// sound thread starts: for a driver it allows, it may settle the environment that driver reads.
 bool AudioDriverUsable(std::string_view name);
 
 }  // namespace pelmora

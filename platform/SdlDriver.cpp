@@ -42,4 +42,23 @@ bool StartSdlDriver(Uint32 subsystem, bool (*acceptable)(std::string_view driver
   return false;
 }
 
+bool ChooseSdlDrivers(Uint32 subsystem, bool (*acceptable)(std::string_view driver), std::string_view noneAcceptable,
+                      std::string& error) {
+  const DriverKind kind = KindOf(subsystem);
+  const char* named = SDL_getenv(kind.variable);
+  if (SDL_WasInit(subsystem) != 0 || (named != nullptr && *named != '\0')) return true;
+  std::string drivers;  // SDL tries a list separated by commas in its order
+  for (int i = 0; i < kind.count(); ++i) {
+    const char* driver = kind.name(i);
+    if (driver == nullptr || !acceptable(driver)) continue;
+    drivers.append(drivers.empty() ? "" : ",").append(driver);
+  }
+  if (drivers.empty()) {
+    error = std::string(noneAcceptable);
+    return false;
+  }
+  SDL_SetHintWithPriority(kind.hint, drivers.c_str(), SDL_HINT_OVERRIDE);
+  return true;
+}
+
 }  // namespace pelmora

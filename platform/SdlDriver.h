@@ -16,4 +16,12 @@ namespace pelmora {
 bool StartSdlDriver(Uint32 subsystem, bool (*acceptable)(std::string_view driver), std::string_view noneAcceptable,
                     std::string& error);
 
+// For a subsystem started on another thread, which must not set SDL's hints while the main
+// thread uses SDL: run on the main thread before that thread starts, this names in SDL's hint
+// the drivers SDL_InitSubSystem(subsystem) then tries, in SDL's order, the first that starts
+// being taken: the driver the user names, or else each that `acceptable` allows. False, with
+// `error` = `noneAcceptable`, when there is none to try.
+bool ChooseSdlDrivers(Uint32 subsystem, bool (*acceptable)(std::string_view driver), std::string_view noneAcceptable,
+                      std::string& error);
+
 }  // namespace pelmora

@@ -115,8 +115,9 @@ bool RunBounded(const std::shared_ptr<ShotSound::Device>& device, void (*work)(S
 
 void ShotSound::Device::Open() {
   const std::string quoted = "\"" + fileName + "\"";
-  if (std::string why; !StartSdlDriver(SDL_INIT_AUDIO, AudioDriverUsable, "no sound server or device", why)) {
-    silenceReason = "no audio device, " + quoted + " stays silent: " + why;
+  // The drivers to try were chosen on the game's thread: here SDL only starts them.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    silenceReason = "no audio device, " + quoted + " stays silent: " + SDL_GetError();
   } else {
     audioInit = true;
     if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kChannels, kBufferSamples) != 0) {
@@ -141,6 +142,13 @@ void ShotSound::Device::Close() {
 
 ShotSound::ShotSound(std::string_view fileName) : device_(std::make_shared<Device>()) {
   device_->fileName = std::string(fileName);
+  // What the drivers read of SDL's hints and of the environment is settled here, on the game's
+  // thread, before the thread that opens the device starts.
+  if (std::string why; !ChooseSdlDrivers(SDL_INIT_AUDIO, AudioDriverUsable, "no sound server or device", why)) {
+    opened_ = true;
+    device_->silenceReason = "no audio device, \"" + device_->fileName + "\" stays silent: " + why;
+    return;
+  }
   opened_ = RunBounded(device_, [](Device& device) { device.Open(); }, kOpenWaitMs);
   if (!opened_) {
     openingReason_ = "the sound server did not answer within " + std::to_string(kOpenWaitMs) + " ms, \"" +
