@@ -3,6 +3,8 @@
 // more (no compression, no special headers). `scripts/web.sh play` runs it; the browser tests
 // and the benchmark start it in-process, where `replaced` serves other bytes for some paths.
 //   node scripts/serve.js <folder> [port]     (port 0 or taken: any free one)
+// A bad address gets a 400, a folder named without its final slash a redirect to it, and a
+// file that fails while it is sent ends that answer only: the server goes on serving.
 "use strict";
 const fs = require("fs");
 const http = require("http");
@@ -13,27 +15,38 @@ const kTypes = {
   ".js": "text/javascript; charset=utf-8",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".gz": "application/gzip",
   ".txt": "text/plain; charset=utf-8",
   ".css": "text/css; charset=utf-8",
 };
 
-// Serves `folder`; `replaced` maps a path ("/pelmora.data") to a Buffer served in its place, or
-// to null for a file that is missing.
+// The path that `address` (a request's URL) names, decoded; null for an address that names
+// none (bad percent-encoding, a NUL).
+function pathOf(address) {
+  try {
+    const name = decodeURIComponent(new URL(address, "http://127.0.0.1").pathname);
+    return name.includes("\0") ? null : name;
+  } catch {
+    return null;
+  }
+}
+
+// Serves `folder`; `replaced` maps a path ("/pelmora.data.gz") to a Buffer served in its place,
+// or to null for a file that is missing.
 // Resolves to {server, url} once listening.
 function serve(folder, { port = 0, replaced = {} } = {}) {
   const root = path.resolve(folder);
+  const notFound = (response) => response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
   const server = http.createServer((request, response) => {
-    let name;
-    try {
-      name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
-    } catch {
-      response.writeHead(400).end();
+    let name = pathOf(request.url);
+    if (name === null) {
+      response.writeHead(400, { "Content-Type": "text/plain" }).end("bad address\n");
       return;
     }
     if (name.endsWith("/")) name += "index.html";
     const type = kTypes[path.extname(name)] || "application/octet-stream";
     if (replaced[name] === null) {
-      response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+      notFound(response);
       return;
     }
     if (replaced[name]) {
@@ -47,13 +60,24 @@ function serve(folder, { port = 0, replaced = {} } = {}) {
       return;
     }
     fs.stat(file, (error, stat) => {
+      if (!error && stat.isDirectory()) {
+        // As hosts do: the folder's address ends with a slash, so that its page's relative
+        // addresses resolve inside it.
+        const { pathname, search } = new URL(request.url, "http://127.0.0.1");
+        response.writeHead(301, { Location: `${pathname}/${search}` }).end();
+        return;
+      }
       if (error || !stat.isFile()) {
-        response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+        notFound(response);
         return;
       }
       response.writeHead(200, { "Content-Type": type, "Content-Length": stat.size, "Cache-Control": "no-cache" });
-      if (request.method === "HEAD") response.end();
-      else fs.createReadStream(file).pipe(response);
+      if (request.method === "HEAD") {
+        response.end();
+        return;
+      }
+      // A read that fails part way ends this answer short, which the client sees as such.
+      fs.createReadStream(file).on("error", () => response.destroy()).pipe(response);
     });
   });
   return new Promise((resolve, reject) => {
