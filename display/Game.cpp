@@ -61,6 +61,10 @@ bool Game::RunIteration() {
     Note(ComposeFrame(state_, *display_.backBuffer, sprites_, window_.font()));
     Present();
     shownState_ = state_;
+    if (state_.gameOver && !boardNoted_) {
+      boardNoted_ = true;
+      NoteBoardShown();
+    }
   }
   if (failureRecord_ == dd::DDERR_SURFACELOST) Note(display_.primary->Restore());
   window_.DoEvents();

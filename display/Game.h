@@ -98,6 +98,7 @@ class Game final : private WindowEvents {
   // The state the frame on screen was composed from.
   GameState shownState_;
   bool ended_ = false;
+  bool boardNoted_ = false;  // the loop's owner was told that the trophy board shows
   bool soundHeld_ = false;
   int exitStatus_ = kExitSuccess;
 };

@@ -14,4 +14,9 @@ namespace pelmora {
 // and the end of the game goes to the page with the status.
 int RunFrameLoop(std::function<bool()> iteration, std::function<int()> finish);
 
+// Called once, in the iteration that first presents the game's end (the trophy board). In the
+// browser the page then says how to leave it and offers a way out to a player without an
+// Escape key; on the desktop Escape is always at hand, and nothing happens.
+void NoteBoardShown();
+
 }  // namespace pelmora

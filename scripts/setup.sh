@@ -26,11 +26,13 @@ windows_packages=(
 )
 # The browser's build: Debian's emscripten and binaryen, Debian's sources of the libraries
 # (and of Google Benchmark, for measuring in the page),
-# Chromium for the tests, zip for the site's archive; npm (for the tests' puppeteer-core) only
-# where no npm command is there already (Node.js from elsewhere brings its own).
+# the three browser engines of the tests (Chromium, Firefox ESR, and WebKitGTK through its
+# WebDriver, whose MiniBrowser runs under Xvfb), zip for the site's archive; npm (for the tests'
+# puppeteer-core and selenium-webdriver) only where no npm command is there already (Node.js
+# from elsewhere brings its own).
 web_packages=(
   "${play_packages[@]}"
-  emscripten binaryen chromium dpkg-dev zip unzip libbenchmark-dev
+  emscripten binaryen chromium firefox-esr webkit2gtk-driver xvfb xauth dpkg-dev zip unzip libbenchmark-dev
 )
 if ! command -v npm >/dev/null 2>&1; then web_packages+=(npm); fi
 

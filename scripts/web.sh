@@ -2,7 +2,8 @@
 # The browser's build, with Debian's emscripten:
 #   scripts/web.sh          builds build-web/site/ and build-web/pelmora-<version>-web.zip
 #   scripts/web.sh play     builds the site and serves it on 127.0.0.1, printing the address
-#   scripts/web.sh test     builds the site and runs the browser tests in headless Chromium
+#   scripts/web.sh test     builds the site and runs the browser tests: Chromium (desktop and a
+#                           phone's touch), Firefox ESR and WebKitGTK, served and from disk
 #   scripts/web.sh bench    builds the site and measures it in headless Chromium
 # SDL2, SDL2_ttf, SDL2_mixer and FreeType are built from Debian's own sources, at the versions
 # the Linux build uses, once into a cache outside the tree (emscripten's ports download, and are
@@ -80,12 +81,12 @@ if [[ $mode == play ]]; then
   exec node "$root/scripts/serve.js" "$web/site" "${2:-8018}"
 fi
 
-# ---- The browser tests and the benchmark, in headless Chromium -----------------------------------
+# ---- The browser tests and the benchmark ----------------------------------------------------------
 
-# puppeteer-core, at the version the lockfile pins, in a folder of the build.
+# puppeteer-core and selenium-webdriver, at the versions the lockfile pins, in a folder of the build.
 modules=$web/npm
 if ! cmp -s "$root/tests/web/package-lock.json" "$modules/package-lock.json"; then
-  echo "== puppeteer-core (npm ci)"
+  echo "== the tests' npm packages (npm ci)"
   rm -rf "$modules"
   mkdir -p "$modules"
   cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$modules/"
@@ -109,7 +110,7 @@ if [[ $mode == bench ]]; then
   exit
 fi
 
-echo "== the browser tests, in headless Chromium"
+echo "== the browser tests, in Chromium, Firefox ESR and WebKitGTK"
 export PELMORA_FIRST_FRAME=$web/first-frame.ppm
 (cd "$native/data" && "$native/bin/first_frame" Pelmora "$PELMORA_FIRST_FRAME")
 node --test --test-reporter=tap "$root/tests/web/"

@@ -3,9 +3,11 @@
 #
 #   site/  (in the .zip: pelmora-<version>-web/)
 #     index.html                          the page: offers both programs, loads one and plays it
-#     Pelmora.js, Pelmora.wasm            the game
-#     Zazivuduzevi.js, Zazivuduzevi.wasm  the training program
-#     pelmora.data                        the twenty data files and the font, shared by both
+#     README.txt                          for players: what it is, how to play and open it, licences
+#     Pelmora.js, Pelmora.wasm.gz         the game (its .wasm gzip-compressed; the page unpacks it)
+#     Zazivuduzevi.js, Zazivuduzevi.wasm.gz  the training program
+#     pelmora.data.gz                     the twenty data files and the font, shared by both
+#     from-disk/                          the same .gz files in scripts, for a copy opened from disk
 #     licences/                           the font's and the libraries' licences
 #
 # Target pelmora_site (built by default) writes site/ and pelmora-<version>-web.zip in the
@@ -70,17 +72,21 @@ if(NOT PELMORA_LIBRARY_LICENCES)
   message(FATAL_ERROR "no licence texts in ${PELMORA_DEPENDENCIES}/licences (PELMORA_DEPENDENCIES)")
 endif()
 set(PELMORA_SITE_NAME pelmora-${PROJECT_VERSION}-web)
+# gzip and base64 (coreutils) store the site's large files compressed, and in scripts.
+find_program(PELMORA_GZIP gzip REQUIRED)
+find_program(PELMORA_BASE64 base64 REQUIRED)
 set(PELMORA_SITE_ZIP ${CMAKE_BINARY_DIR}/${PELMORA_SITE_NAME}.zip)
 add_custom_command(
   OUTPUT ${PELMORA_SITE_ZIP}
   COMMAND ${CMAKE_COMMAND}
-          -DPAGE=${PELMORA_PAGE_DIR}/index.html.in -DSITE=${PELMORA_SITE_DIR} -DNAME=${PELMORA_SITE_NAME}
+          -DPAGE=${PELMORA_PAGE_DIR}/index.html.in -DREADME=${PELMORA_WEB_DIR}/README.txt.in
+          -DSITE=${PELMORA_SITE_DIR} -DNAME=${PELMORA_SITE_NAME} -DGZIP=${PELMORA_GZIP} -DBASE64=${PELMORA_BASE64}
           -DZIP=${PELMORA_SITE_ZIP} -DVERSION=${PROJECT_VERSION}
           -DPROGRAM_DIR=$<TARGET_FILE_DIR:Pelmora> -DDATA=${PELMORA_DATA_PACKAGE}
           "-DLICENCES=${PELMORA_LIBRARY_LICENCES}" -DFONT_LICENCE=${PELMORA_FONT_LICENCE}
           -P ${PELMORA_WEB_DIR}/MakeSite.cmake
   DEPENDS Pelmora Zazivuduzevi ${PELMORA_DATA_PACKAGE} ${PELMORA_PAGE_DIR}/index.html.in
-          ${PELMORA_WEB_DIR}/MakeSite.cmake ${PELMORA_LIBRARY_LICENCES}
+          ${PELMORA_WEB_DIR}/README.txt.in ${PELMORA_WEB_DIR}/MakeSite.cmake ${PELMORA_LIBRARY_LICENCES}
   COMMENT "Writing the site and ${PELMORA_SITE_NAME}.zip"
   VERBATIM)
 add_custom_target(pelmora_site ALL DEPENDS ${PELMORA_SITE_ZIP})

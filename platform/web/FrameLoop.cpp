@@ -1,6 +1,7 @@
 // In the browser the page owns the loop: one iteration per animation frame, which the browser
 // paces to the display and stops while the tab is hidden. When the game ends, the page is told
-// its exit status, and shows its end screen.
+// its exit status, and shows its end screen; when the trophy board shows, the page is told too,
+// and says how to leave it.
 #include "platform/FrameLoop.h"
 
 #include <emscripten.h>
@@ -18,6 +19,10 @@ struct Loop {
 
 EM_JS(void, TellPageGameEnded, (int status), {
   if (Module["onGameEnd"]) Module["onGameEnd"](status);
+});
+
+EM_JS(void, TellPageBoardShown, (), {
+  if (Module["onBoardShown"]) Module["onBoardShown"]();
 });
 
 void Step(void* context) {
@@ -38,5 +43,7 @@ int RunFrameLoop(std::function<bool()> iteration, std::function<int()> finish) {
   emscripten_set_main_loop_arg(Step, loop.release(), 0, 1);
   return 0;  // not reached
 }
+
+void NoteBoardShown() { TellPageBoardShown(); }
 
 }  // namespace pelmora

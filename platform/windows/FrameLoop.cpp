@@ -9,4 +9,6 @@ int RunFrameLoop(std::function<bool()> iteration, std::function<int()> finish) {
   return finish();
 }
 
+void NoteBoardShown() {}
+
 }  // namespace pelmora

@@ -1,6 +1,7 @@
-// What the browser tests and the benchmark share: Debian's Chromium, headless, started as the
-// tests need it; the site served on 127.0.0.1; reading the game's frame out of the page; the
-// built pictures, to know what a region of the frame should show.
+// What the browser tests and the benchmark share: Debian's Chromium and Firefox ESR, headless,
+// started as the tests need them (each with a profile and a home of its own, removed when it
+// closes); the site served on 127.0.0.1; reading the game's frame out of the page; the built
+// pictures, to know what a region of the frame should show.
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -10,30 +11,67 @@ const { serve } = require("../../scripts/serve.js");
 
 const kWidth = 1024, kHeight = 768;
 
-// Headless Chromium with a fresh profile, which is removed when the browser is closed. Its
-// home is a folder of that profile too: Chromium keeps its crash reports and the desktop's
-// settings cache there, which would otherwise land in the tester's home.
-async function launchBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "pelmora-chromium-"));
-  const home = path.join(profile, "home");
+// A throwaway folder for a browser: its profile, and a home, where browsers keep crash
+// reports, caches and settings that would otherwise land in the tester's home. Returns
+// {folder, data, env}; the caller removes `folder` when the browser has closed.
+function throwawayHome(engine) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), `pelmora-${engine}-`));
+  const home = path.join(folder, "home");
   fs.mkdirSync(home);
+  const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, ".config"),
+                XDG_CACHE_HOME: path.join(home, ".cache"), XDG_DATA_HOME: path.join(home, ".local", "share"),
+                TMPDIR: folder };
+  return { folder, data: path.join(folder, "data"), env };
+}
+
+// Closing the browser removes its throwaway folder.
+function removedOnClose(browser, folder) {
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    try {
+      await close();
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  };
+  return browser;
+}
+
+// Headless Chromium with a fresh profile.
+async function launchBrowser() {
+  const { folder, data, env } = throwawayHome("chromium");
   const browser = await puppeteer.launch({
     executablePath: process.env.PELMORA_CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    userDataDir: path.join(profile, "data"),
-    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, ".config"),
-           XDG_CACHE_HOME: path.join(home, ".cache") },
+    userDataDir: data,
+    env,
     defaultViewport: { width: kWidth, height: kHeight },
     args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync",
            "--screen-info={1024x768}"],
   });
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  };
-  return browser;
+  return removedOnClose(browser, folder);
+}
+
+// Headless Firefox ESR with a fresh profile, driven through WebDriver BiDi.
+async function launchFirefox() {
+  const { folder, data, env } = throwawayHome("firefox");
+  fs.mkdirSync(data);
+  const browser = await puppeteer.launch({
+    browser: "firefox",
+    executablePath: process.env.PELMORA_FIREFOX || "/usr/bin/firefox-esr",
+    headless: true,
+    userDataDir: data,
+    env,
+    defaultViewport: { width: kWidth, height: kHeight },
+    extraPrefsFirefox: {
+      // Nothing fetched but the site: no updates, reports, or remote settings.
+      "app.update.enabled": false, "datareporting.policy.dataSubmissionEnabled": false,
+      "toolkit.telemetry.enabled": false, "browser.shell.checkDefaultBrowser": false,
+      "media.autoplay.default": 0,
+    },
+  });
+  return removedOnClose(browser, folder);
 }
 
 // The site folder to serve: the unzipped .zip when there is one (so the package itself is
@@ -70,10 +108,15 @@ async function openProgram(browser, url, program, { viewport, beforeLoad } = {})
   page.on("pageerror", (error) => page.problems.push(String(error)));
   await keepFirstFrame(page);
   if (beforeLoad) await beforeLoad(page);
-  await page.goto(`${url}?program=${program}`);
-  await page.waitForFunction(() => window.pelmoraPage && window.pelmoraPage.firstFrameMs !== null ||
-                                   document.body.dataset.state === "failed", { timeout: 20000 });
   page.closeAll = () => context.close();
+  try {
+    await page.goto(`${url}?program=${program}`);
+    await page.waitForFunction(() => window.pelmoraPage && window.pelmoraPage.firstFrameMs !== null ||
+                                     document.body.dataset.state === "failed", { timeout: 20000 });
+  } catch (error) {
+    await page.closeAll();
+    throw error;
+  }
   return page;
 }
 
@@ -145,13 +188,13 @@ function picture(name) {
 }
 
 // Whether `frame` (a grabbed region) shows the picture's opaque pixels at (x, y) of the frame,
-// allowing a few covered by another layer.
+// allowing a few covered by another layer. Every opaque pixel counts, black ones too.
 function shows(frame, pic, x, y, share = 0.95) {
   let opaque = 0, same = 0;
   for (let j = 0; j < pic.height; ++j) {
     for (let i = 0; i < pic.width; ++i) {
       const want = pic.pixels[j * pic.width + i];
-      if (!want) continue;
+      if (want === null) continue;
       ++opaque;
       const at = ((y + j - frame.y) * frame.width + (x + i - frame.x)) * 4;
       if (to565(frame.data[at], frame.data[at + 1], frame.data[at + 2]) === want) ++same;
@@ -169,5 +212,5 @@ function countRed(frame) {
   return red;
 }
 
-module.exports = { kWidth, kHeight, to565, launchBrowser, serve, siteFolder, openProgram, grab, firstFrame, waitForRegion,
-                   toPage, picture, shows, countRed };
+module.exports = { kWidth, kHeight, to565, launchBrowser, launchFirefox, throwawayHome, removedOnClose, serve, siteFolder,
+                   openProgram, grab, firstFrame, waitForRegion, toPage, picture, shows, countRed };

@@ -6,10 +6,11 @@
 "use strict";
 const assert = require("node:assert/strict");
 const fs = require("fs");
+const path = require("path");
+const { pathToFileURL } = require("url");
+const zlib = require("zlib");
 const { after, before, describe, it } = require("node:test");
 const kit = require("./kit.js");
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let browser, server, url;
 before(async () => {
@@ -107,19 +108,22 @@ describe("the page", () => {
 
   it("shows the game's own line when the data file is broken", async () => {
     // The deer's picture, made unreadable in place: same size, no BMP signature.
+    // Served unpacked, as a host that unpacks the stored .gz on the way does.
     const site = kit.siteFolder();
-    const data = Buffer.from(fs.readFileSync(`${site}/pelmora.data`));
+    const data = zlib.gunzipSync(fs.readFileSync(`${site}/pelmora.data.gz`));
     const loader = fs.readFileSync(`${site}/Pelmora.js`, "utf8");
     const entry = loader.match(/"filename":\s*"\/Cerf\.bmp",\s*"start":\s*(\d+)/);
     assert.ok(entry, "Cerf.bmp is not in the data package");
     data.fill(0, Number(entry[1]), Number(entry[1]) + 2);
-    const broken = await kit.serve(site, { replaced: { "/pelmora.data": data } });
+    const broken = await kit.serve(site, { replaced: { "/pelmora.data.gz": data } });
     try {
       await playing("Pelmora", async (page) => {
         assert.equal(await state(page), "failed");
-        const line = await page.evaluate(() => document.getElementById("failure-line").textContent);
+        const [line, advice] = await page.evaluate(() => ["failure-line", "failure-advice"].map(
+          (id) => document.getElementById(id).textContent));
         assert.match(line, /^Pelmora: .*Cerf\.bmp/);
         assert.ok(!line.includes("\n"), line);
+        assert.match(advice, /reload the page, or download the game again/);
         assert.ok(await page.evaluate(() => !document.getElementById("failed").hidden));
       }, { site: broken.url });
     } finally {
@@ -127,18 +131,47 @@ describe("the page", () => {
     }
   });
 
-  it("says so when the program cannot be downloaded", async () => {
-    const missing = await kit.serve(kit.siteFolder(), { replaced: { "/Zazivuduzevi.wasm": null } });
-    try {
-      await playing("Zazivuduzevi", async (page) => {
-        assert.equal(await state(page), "failed");
-        assert.equal(await page.evaluate(() => document.getElementById("failure-line").textContent),
-                     "Zazivuduzevi could not be loaded: Zazivuduzevi.wasm: 404 Not Found");
-      }, { site: missing.url, errorsExpected: true });
-    } finally {
-      missing.server.close();
+  it("says what went wrong, and what to do, when a download fails or ends short", async () => {
+    const site = kit.siteFolder();
+    const stored = fs.readFileSync(`${site}/pelmora.data.gz`);
+    const rows = [
+      { program: "Zazivuduzevi", replaced: { "/Zazivuduzevi.wasm.gz": null },
+        line: /^Zazivuduzevi could not be loaded: Zazivuduzevi\.wasm\.gz: 404 Not Found$/, advice: /^Reload the page/ },
+      // A host that sent only part of the file, and said so in its length.
+      { program: "Pelmora", replaced: { "/pelmora.data.gz": stored.subarray(0, stored.length - 1000) },
+        line: /^Pelmora could not be loaded: pelmora\.data: the download is incomplete \([\d.]+ MB of [\d.]+ MB\)$/,
+        advice: /^Reload the page to download it again\.$/ },
+    ];
+    for (const row of rows) {
+      const served = await kit.serve(site, { replaced: row.replaced });
+      try {
+        await playing(row.program, async (page) => {
+          assert.equal(await state(page), "failed");
+          const [line, advice] = await page.evaluate(() => ["failure-line", "failure-advice"].map(
+            (id) => document.getElementById(id).textContent));
+          assert.match(line, row.line);
+          assert.match(advice, row.advice);
+        }, { site: served.url, errorsExpected: true });
+      } finally {
+        served.server.close();
+      }
     }
   });
+
+  it("plays from disk: the unzipped copy's index.html opened as a file", () => playing("Pelmora", async (page) => {
+    assert.equal(await state(page), "playing");
+    assert.ok(kit.shows(await kit.firstFrame(page), kit.picture("Titre.bmp"), kTitle.x, kTitle.y), "no title on the first frame");
+  }, { site: pathToFileURL(path.join(kit.siteFolder(), "index.html")).href }));
+
+  it("starts the data file's download while the menu shows", () => inFreshPage(async (page) => {
+    const asked = [];
+    page.on("request", (request) => asked.push(new URL(request.url()).pathname));
+    await page.goto(url);
+    await page.waitForFunction(() => performance.getEntriesByType("resource").some(
+      (entry) => entry.name.endsWith("/pelmora.data.gz") && entry.responseEnd > 0), { timeout: 10000 });
+    assert.equal(await state(page), "menu");
+    assert.deepEqual(asked.filter((name) => name !== "/"), ["/pelmora.data.gz"]);
+  }));
 
   it("scales the frame to the window with bars, its shape kept, sharp at whole multiples", async () => {
     const rows = [
@@ -170,7 +203,6 @@ describe("playing with the mouse", () => {
     assert.ok(kit.shows(row, cartridge, 60, kCartridgeY), "no sixth cartridge at first");
     // Before the first animal (10 s) only the landscape stands where the shot lands.
     await moveTo(page, 400, 300);
-    await sleep(100);
     await click(page, 400, 300, "right");  // hold
     await click(page, 400, 300, "left");   // fire
     const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
@@ -189,13 +221,17 @@ describe("playing with the mouse", () => {
     const middle = { x: kDeer.x + 42, y: kDeer.y + 34 };
     const aim = { x: middle.x - 44, y: middle.y + 63 };
     await moveTo(page, aim.x, aim.y);
-    await sleep(100);
     await click(page, aim.x, aim.y, "right");  // hold: in training a new animal keeps it held
     await moveTo(page, 20, 10);
     const deerRegion = [kDeer.x, kDeer.y, deer.width, deer.height];
     const shown = await kit.waitForRegion(page, deerRegion, (r) => kit.shows(r, deer, kDeer.x, kDeer.y), 15000);
     assert.ok(shown, "no deer after ten seconds");
-    await sleep(1000);  // the sway has long reached its limit
+    // The crosshair at its limit: 12 up and left of where it stands over the muzzle.
+    const crosshair = kit.picture("Viseur.bmp");
+    const limit = { x: aim.x + 87 - 12, y: aim.y - 16 - 12 };
+    const atLimit = await kit.waitForRegion(page, [limit.x, limit.y, crosshair.width, crosshair.height],
+                                            (r) => kit.shows(r, crosshair, limit.x, limit.y, 0.9));
+    assert.ok(atLimit, "the crosshair did not reach its limit");
     await click(page, 20, 10, "left");
     const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
     assert.ok(message, "no message after the shot");
@@ -218,7 +254,12 @@ describe("playing with the mouse", () => {
     await other.bringToFront();
     assert.equal(await page.evaluate(() => document.visibilityState), "hidden");
     const hidden = await page.evaluate(() => window.drawn);
-    await sleep(1000);
+    // A second's worth of animation frames in the tab that shows.
+    await other.evaluate(() => new Promise((resolve) => {
+      let frames = 0;
+      const count = () => (++frames >= 60 ? resolve() : requestAnimationFrame(count));
+      requestAnimationFrame(count);
+    }));
     assert.equal(await page.evaluate(() => window.drawn), hidden, "the game drew in a hidden tab");
     await page.bringToFront();
     await moveTo(page, 420, 320);
@@ -235,7 +276,7 @@ describe("playing with the mouse", () => {
       window.addEventListener("contextmenu", (event) => window.menus.push(event.defaultPrevented));
     });
     await click(page, 500, 400, "right");
-    await sleep(100);
+    await page.waitForFunction(() => window.menus.length > 0, { timeout: 5000 });
     assert.deepEqual(await page.evaluate(() => window.menus), [true], "the browser's menu was not held back");
   }));
 
@@ -243,7 +284,9 @@ describe("playing with the mouse", () => {
     // The first click takes full screen, where the page asks for the Escape key.
     await page.evaluate(() => {
       const lock = navigator.keyboard.lock.bind(navigator.keyboard);
+      const unlock = navigator.keyboard.unlock.bind(navigator.keyboard);
       navigator.keyboard.lock = (keys) => lock(keys).then(() => { window.locked = keys; });
+      navigator.keyboard.unlock = () => { window.locked = null; unlock(); };
     });
     await click(page, 500, 400, "left");
     await page.waitForFunction(() => document.fullscreenElement && window.locked, { timeout: 5000 });
@@ -254,74 +297,47 @@ describe("playing with the mouse", () => {
     const other = await page.evaluate(() => [document.getElementById("other").textContent,
                                              document.getElementById("other").getAttribute("href")]);
     assert.deepEqual(other, ["Play Zazivuduzevi", "?program=Zazivuduzevi"]);
+    // The game is over: the page gives the keyboard back (Escape leaves full screen again).
+    assert.deepEqual(await page.evaluate(() => [document.fullscreenElement !== null, window.locked]), [true, null]);
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+    // Play again takes full screen again, as the first start did.
     await page.click("#again");
-    await page.waitForFunction(() => window.pelmoraPage.firstFrameMs !== null, { timeout: 10000 });
+    await page.waitForFunction(() => window.pelmoraPage.firstFrameMs !== null && document.fullscreenElement,
+                               { timeout: 10000 });
     assert.equal(await state(page), "playing");
     assert.ok(kit.shows(await kit.grab(page), kit.picture("Titre.bmp"), kTitle.x, kTitle.y), "no new game");
   }));
 
-  it("says nothing in the console and stores nothing during a whole game", () => playing("Pelmora", async (page) => {
+  it("plays a whole game, says how to leave its board, and leaves it on a click; says nothing in the console and stores nothing",
+     () => playing("Pelmora", async (page) => {
     await moveTo(page, 400, 300);
-    await sleep(100);
     await click(page, 400, 300, "right");  // hold; no animal comes before the sixth shot
     for (let shot = 6; shot >= 1; --shot) {
       await click(page, 400, 300, "left");
+      // Judged: the cartridge gone, "Raté" shown.
       const gone = await kit.waitForRegion(page, [0, kCartridgeY, 80, 18],
                                            (row) => !kit.shows(row, kit.picture("Cartouche.bmp"), 10 * shot, kCartridgeY));
       assert.ok(gone, `cartridge ${shot} still there after its shot`);
-      await sleep(350);  // the shot is judged, its message shown
+      assert.ok(await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100), `no "Raté" for shot ${7 - shot}`);
     }
-    // No cartridge left: the trophy board, white where the landscape was.
+    // No cartridge left: the trophy board, white where the landscape was; the page says how
+    // to leave it. The tab's title stays the program's.
     const white = (r) => [0, 4, 8, 12].every((at) => kit.to565(r.data[at], r.data[at + 1], r.data[at + 2]) === 0xFFFF);
     const board = await kit.waitForRegion(page, [1, 1, 4, 1], white);
     assert.ok(board, "no trophy board after the last cartridge");
-    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => !document.getElementById("board-hint").hidden, { timeout: 5000 });
+    assert.match(await page.evaluate(() => document.getElementById("board-hint").textContent), /Escape.*click/);
+    assert.equal(await page.title(), "Pelmora");
+    // Once it has shown for a moment, a click on the board leaves it.
+    await page.waitForFunction(() => performance.now() - window.pelmoraPage.boardShownMs >= 1000, { timeout: 5000 });
+    await click(page, 500, 400, "left");
     await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
+    assert.equal(await page.evaluate(() => window.pelmoraPage.exitStatus), 0);
     assert.deepEqual(page.problems, []);
     const stored = await page.evaluate(async () => ({
       local: localStorage.length, session: sessionStorage.length, databases: (await indexedDB.databases()).length,
       caches: (await caches.keys()).length, cookies: document.cookie }));
     assert.deepEqual(stored, { local: 0, session: 0, databases: 0, caches: 0, cookies: "" });
-  }));
-});
-
-describe("playing on a touch screen", () => {
-  it("moves with one finger, holds with a second finger's tap, and fires with a tap", () => playing("Pelmora", async (page) => {
-    await page.evaluate(() => {
-      window.mouse = [];
-      const canvas = document.getElementById("canvas");
-      for (const type of ["mousemove", "mousedown"]) {
-        canvas.addEventListener(type, (event) => window.mouse.push(`${type} ${event.button}`));
-      }
-    });
-    const cdp = await page.createCDPSession();
-    const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
-      type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
-    const aim = await kit.toPage(page, 400, 300);
-    const other = await kit.toPage(page, 700, 500);
-    // One finger down and moving: the rifle follows, nothing is pressed.
-    await touch("touchStart", [[aim.x - 30, aim.y]]);
-    await touch("touchMove", [[aim.x, aim.y]]);
-    await sleep(100);
-    // A second finger taps while the first stays down: the right button (hold).
-    await touch("touchStart", [[aim.x, aim.y], [other.x, other.y]]);
-    await touch("touchEnd", [[aim.x, aim.y]]);
-    await sleep(50);
-    // The first finger lifts (it moved, so it is no tap); then a one-finger tap fires.
-    await touch("touchEnd", []);
-    await touch("touchStart", [[aim.x, aim.y]]);
-    await touch("touchEnd", []);
-    const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
-    assert.ok(message, "no \"Raté\" after the touches");
-    const mouse = await page.evaluate(() => window.mouse);
-    assert.deepEqual(mouse.filter((event) => event.startsWith("mousedown")), ["mousedown 2", "mousedown 0"]);
-    assert.ok(mouse.indexOf("mousemove 0") === 0, mouse.join(", "));
-  }, { viewport: { width: 1024, height: 768, hasTouch: true } }));
-
-  it("says on the page how touches play", () => inFreshPage(async (page) => {
-    await page.goto(url);
-    const line = await page.evaluate(() => document.getElementById("touch-line").textContent);
-    assert.match(line, /one finger moves the rifle/);
-    assert.equal(await state(page), "menu");
   }));
 });
