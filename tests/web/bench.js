@@ -120,7 +120,8 @@ async function main() {
 
     // Transfer sizes.
     for (const program of ["Pelmora", "Zazivuduzevi"]) {
-      const files = ["index.html", `${program}.js`, `${program}.wasm`, "pelmora.data"];
+      // The site stores the .wasm and the data gzip-compressed already (NAME.gz).
+      const files = ["index.html", `${program}.js`, `${program}.wasm.gz`, "pelmora.data.gz"];
       const sizes = files.map((name) => zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length);
       const total = sizes.reduce((a, b) => a + b, 0);
       report(`transfer, gzip -9, ${program}`, `${(total / 1e6).toFixed(3)} MB`, "<= 1.3 MB", total <= 1.3e6);
