@@ -270,6 +270,19 @@ describe("playing with the mouse", () => {
     assert.ok(await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100), "no game after the tab came back");
   }));
 
+  it("shows what happened and the end screen, not a frozen frame, when the game fails while it plays", () =>
+     playing("Pelmora", async (page) => {
+    // Drawing fails from now on: the game's next frame ends in an error.
+    await page.evaluate(() => {
+      CanvasRenderingContext2D.prototype.putImageData = () => { throw new Error("no canvas to draw on"); };
+    });
+    await moveTo(page, 300, 200);
+    await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
+    const line = await page.evaluate(() => document.getElementById("ended-line").textContent);
+    assert.match(line, /^Pelmora stopped on an error \(.*no canvas to draw on.*\)\. Reload the page to play again\.$/);
+    assert.equal(await page.evaluate(() => window.pelmoraPage.exitStatus), 1);
+  }, { errorsExpected: true }));
+
   it("opens no context menu on a right click", () => playing("Pelmora", async (page) => {
     await page.evaluate(() => {
       window.menus = [];
