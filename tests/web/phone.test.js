@@ -25,19 +25,23 @@ const kCartridgeY = 750;            // the cartridge row: one every 10 pixels fr
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 
 // Opens `program` on a phone held as `viewport`, records the mouse events the page gives the
-// game, and runs `body(page, fingers)`; the page must log no error.
-async function onPhone(program, viewport, body) {
+// game, and runs `body(page, fingers)`; the page must log no error. `beforeLoad(page)` runs
+// before the page loads.
+async function onPhone(program, viewport, body, { beforeLoad = async () => {} } = {}) {
   const page = await kit.openProgram(browser, url, program, {
     viewport,
-    beforeLoad: (page) => page.evaluateOnNewDocument(() => {
-      window.mouse = [];
-      addEventListener("DOMContentLoaded", () => {
-        for (const type of ["mousemove", "mousedown"]) {
-          document.getElementById("canvas").addEventListener(type, (event) => window.mouse.push(
-            { type, button: event.button, x: event.clientX, y: event.clientY }));
-        }
+    beforeLoad: async (page) => {
+      await beforeLoad(page);
+      await page.evaluateOnNewDocument(() => {
+        window.mouse = [];
+        addEventListener("DOMContentLoaded", () => {
+          for (const type of ["mousemove", "mousedown"]) {
+            document.getElementById("canvas").addEventListener(type, (event) => window.mouse.push(
+              { type, button: event.button, x: event.clientX, y: event.clientY }));
+          }
+        });
       });
-    }),
+    },
   });
   try {
     const cdp = await page.createCDPSession();
@@ -161,6 +165,24 @@ describe("on a phone, by touch alone", () => {
     await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
     assert.equal(await page.evaluate(() => window.pelmoraPage.exitStatus), 0);
   }));
+
+  it("on an iPhone's browser (no full screen for a page, an audio session) shows no full-screen control, fills the window, and asks for playback audio", () =>
+     onPhone("Pelmora", kLandscape, async (page, fingers) => {
+    await fingers.tap(450, 200);
+    const shown = await page.evaluate(() => {
+      const control = document.getElementById("fullscreen"), box = document.getElementById("canvas").getBoundingClientRect();
+      return { control: getComputedStyle(control).display, fullScreen: document.fullscreenElement !== null,
+               frame: [box.width, box.height].map(Math.round), audio: navigator.audioSession.type };
+    });
+    // 915 x 412 holds the frame at 549 x 412, its shape kept. Playback audio: the silent
+    // switch does not mute the shot.
+    assert.deepEqual(shown, { control: "none", fullScreen: false, frame: [549, 412], audio: "playback" });
+    assert.ok(await kit.waitForRegion(page, [0, 0, 1024, 768], (r) => !kit.shows(r, kit.picture("Titre.bmp"), 250, 250)),
+              "the tap did not reach the game");
+  }, { beforeLoad: (page) => page.evaluateOnNewDocument(() => {
+    Object.defineProperty(Document.prototype, "fullscreenEnabled", { get: () => false });
+    navigator.audioSession = { type: "auto" };
+  }) }));
 
   it("asks to turn the phone when it is held upright, and only then", async () => {
     for (const [viewport, turn] of [[kPortrait, true], [kLandscape, false]]) {

@@ -163,6 +163,18 @@ describe("the page", () => {
     assert.ok(kit.shows(await kit.firstFrame(page), kit.picture("Titre.bmp"), kTitle.x, kTitle.y), "no title on the first frame");
   }, { site: pathToFileURL(path.join(kit.siteFolder(), "index.html")).href }));
 
+  it("carries a README for players that tells how to open it and names every licence the folder holds", () => {
+    const site = kit.siteFolder();
+    const readme = fs.readFileSync(path.join(site, "README.txt"), "utf8");
+    for (const words of [/open its index\.html/, /static host/, /right button/, /slide a finger/, /End/]) {
+      assert.match(readme, words);
+    }
+    for (const licence of fs.readdirSync(path.join(site, "licences"))) {
+      const name = licence.replace(/\.txt$/, "");
+      assert.ok(readme.includes(name === "LiberationSerif" ? "Liberation Serif" : name), `README.txt does not name ${name}`);
+    }
+  });
+
   it("starts the data file's download while the menu shows", () => inFreshPage(async (page) => {
     const asked = [];
     page.on("request", (request) => asked.push(new URL(request.url()).pathname));
