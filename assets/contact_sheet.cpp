@@ -52,7 +52,7 @@ struct Frame {
 }  // namespace
 
 void WriteContactSheet(const std::filesystem::path& path, const Pictures& pictures) {
-  constexpr int kMargin = 16, kLabel = 18, kFrameWidth = 1024, kFrameHeight = 768;
+  constexpr int kMargin = 16, kLabel = 18;
   constexpr int kSheetWidth = kFrameWidth + 2 * kMargin;
   const auto of = [&](std::string_view file) -> const Image& { return pictures.find(file)->second; };
   const Image& landscape = of(FileOf(SpriteId::kBackground));

@@ -72,8 +72,8 @@ constexpr double kPacedSeconds = 3.0;
 constexpr double kUnpacedSeconds = 1.0;
 
 // The script that brings the training program to its ordinary frame.
-constexpr std::uint64_t kFirstSpawnMs = 10000;  // tmrGibier's first tick
-constexpr std::uint64_t kFastTickMs = 300;      // tmrViseur's period
+constexpr std::uint64_t kFirstSpawnMs = kGibierIntervalMs;  // tmrGibier's first tick
+constexpr std::uint64_t kFastTickMs = kViseurIntervalMs;     // tmrViseur's period
 constexpr Point kAim = {300, 200};              // in the sky, far from the deer: a miss
 // Where the moving mouse goes: a circle in the sky, one point per iteration.
 constexpr Point kCircleCentre = {400, 250};

@@ -9,7 +9,7 @@
 
 namespace pelmora {
 
-// Draws one whole frame into backBuffer (1024 x 768) from state and the sprite set, with
+// Draws one whole frame into backBuffer (the frame's size) from state and the sprite set, with
 // font for the texts. Reads state and never changes it; allocates nothing. Every pixel of the
 // frame is drawn each time, so nothing the back buffer held before shows (which lets
 // presenting hand the back buffer's pixels to the primary instead of copying them).

@@ -54,7 +54,7 @@ bool Display::Open(GameWindow& window, SpriteSet* sprites, Failure& failure) {
   }
   if (dd::Failed(directDraw->SetDisplayMode(dd::kScreenWidth, dd::kScreenHeight, dd::kScreenBitsPerPixel,
                                             kDefaultRefreshRate, 0))) {
-    return Fail(failure, "cannot set the display mode 1024 x 768 x 16", directDraw->LastError());
+    return Fail(failure, "cannot set the display mode " + dd::ScreenModeText(), directDraw->LastError());
   }
 
   const dd::SurfaceDesc primaryDesc = {dd::DDSD_CAPS, dd::DDSCAPS_PRIMARYSURFACE, 0, 0};

@@ -29,7 +29,7 @@ struct Display {
 
   // The display steps of start-up, in order: the display object for the default driver; the
   // window's handle, whose first use loads the window (its load event runs, both timers
-  // start); the cooperative level and the 1024 x 768 x 16 display mode; the primary surface;
+  // start); the cooperative level and the display mode of the frame's size at 16 bits; the primary surface;
   // the back buffer at the window's size; the clipper. With `sprites`, then also loads the
   // sprite set and readies every picture and text of a frame for drawing, so that no frame
   // allocates. Stops at the first failure and returns false with `failure` filled; what was

@@ -1,9 +1,10 @@
 #pragma once
-// Where the layers of a frame stand, pixels of the 1024 x 768 frame (top-left corners). The
+// Where the layers of a frame stand, pixels of the frame (top-left corners). The
 // frame composition draws with these, and so does the asset tool's contact sheet; the crosshair
 // and the animals' places are the rules' own (game/Rules.h, game/GameState.h).
 
 #include "game/GameState.h"
+#include "game/TimesAndSizes.h"
 
 namespace pelmora::layout {
 
@@ -12,7 +13,7 @@ inline constexpr int kCartridgeSpacing = 10;
 inline constexpr int kCartridgeRowY = 750;
 
 // Texts, and the title picture.
-inline constexpr Point kTextPlace = {10, 0};
+inline constexpr Point kTextPlace = {kTextLeft, kTextTop};
 inline constexpr Point kTitlePlace = {250, 250};
 
 // Trophy board: picture j (1 = first) of species i at

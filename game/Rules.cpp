@@ -18,9 +18,6 @@ constexpr SpawnOdds kSpawnOdds[] = {
     {65, kWolf},   {73, kMarmot},    {78, kPartridge}, {82, kFox}, {100, kDuck},
 };
 
-// The centre of the 1024 x 768 screen, which splits the held drift into its directions.
-constexpr int kScreenCentreX = 512;
-constexpr int kScreenCentreY = 384;
 // Pixels of mouse offset per pixel of drift per fast tick.
 constexpr int kDriftDivisor = 100;
 
@@ -84,8 +81,8 @@ void UpdateSway(GameState& state) {
     state.prevAimY = state.aimY;
   } else {
     // Held: the mouse's offset from the centre steers the drift.
-    state.swayX += FloorDiv(state.mouseX - kScreenCentreX, kDriftDivisor);
-    state.swayY += FloorDiv(state.mouseY - kScreenCentreY, kDriftDivisor);
+    state.swayX += FloorDiv(state.mouseX - kFrameCentreX, kDriftDivisor);
+    state.swayY += FloorDiv(state.mouseY - kFrameCentreY, kDriftDivisor);
   }
   state.swayX = std::clamp(state.swayX, -kSwayLimit, kSwayLimit);
   state.swayY = std::clamp(state.swayY, -kSwayLimit, kSwayLimit);

@@ -4,17 +4,16 @@
 
 #include "game/GameState.h"
 #include "game/Services.h"
+#include "game/TimesAndSizes.h"
 
 namespace pelmora {
 
-// How much sooner the next animal comes after every hit.
-inline constexpr int kHitSpeedUpMs = 100;
 // The sway limits: the roaming trail is cut to ±10, and both modes end within ±12.
 inline constexpr int kRoamingSwayLimit = 10;
 inline constexpr int kSwayLimit = 12;
-// A shot lands within these bounds.
-inline constexpr int kImpactMinX = 1, kImpactMaxX = 1023;
-inline constexpr int kImpactMinY = 1, kImpactMaxY = 767;
+// A shot lands within these bounds: the frame but its outermost pixels.
+inline constexpr int kImpactMinX = 1, kImpactMaxX = kFrameWidth - 1;
+inline constexpr int kImpactMinY = 1, kImpactMaxY = kFrameHeight - 1;
 
 // The crosshair is drawn at the aim plus the sway plus this offset, pixels.
 inline constexpr Point kCrosshairOffset = {87, -16};

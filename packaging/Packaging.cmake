@@ -167,7 +167,8 @@ if(PELMORA_TESTS)
   # Runs cpack in this build tree (which writes install_manifest.txt and may rebuild) and
   # starts its own X server: alone, so it races no other test.
   add_test(NAME package_installs_and_starts_from_its_launcher
-    COMMAND bash ${PELMORA_PACKAGING_DIR}/package_test.sh ${CMAKE_BINARY_DIR} ${PELMORA_DATA_DIR})
+    COMMAND bash ${PELMORA_PACKAGING_DIR}/package_test.sh ${CMAKE_BINARY_DIR} ${PELMORA_DATA_DIR}
+            ${PELMORA_FRAME_WIDTH}x${PELMORA_FRAME_HEIGHT})
   set_tests_properties(package_installs_and_starts_from_its_launcher PROPERTIES
     RUN_SERIAL TRUE TIMEOUT 300 LABELS package)
   # Two whole builds of the programs and their data: alone, so that they slow no other test.

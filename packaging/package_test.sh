@@ -4,7 +4,7 @@
 # a symlink from an unrelated folder under a private X server, must show the game's first
 # frame and end with status 0 on Escape.
 #
-#   package_test.sh <build dir> <build's data folder>
+#   package_test.sh <build dir> <build's data folder> <the game's frame, WIDTHxHEIGHT>
 #
 # Every outside command runs under a timeout; the X server, the game and the temporary
 # folder are cleaned up whatever happens.
@@ -12,10 +12,11 @@ set -euo pipefail
 
 build=$(readlink -f "$1")
 built_data=$(readlink -f "$2")
+frame=$3
 
 readonly app_id=org.pelmora.Pelmora
 readonly training_id=org.pelmora.Zazivuduzevi
-# The twenty data files, as the build lists them from the game's own sources.
+# The data files, as the build lists them from the game's own sources.
 mapfile -t data_files <"$build/data-files.txt"
 readonly data_files
 readonly required_depends=(
@@ -49,7 +50,7 @@ fail() {
 }
 step() { echo "== $*"; }
 
-(( ${#data_files[@]} == 20 )) || fail "$build/data-files.txt lists ${#data_files[@]} data files, not 20"
+(( ${#data_files[@]} > 0 )) || fail "$build/data-files.txt lists no data files"
 
 # --- the package --------------------------------------------------------------------------
 
@@ -165,8 +166,9 @@ done
 
 step "the installed pelmora shows its first frame and quits on Escape"
 # Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients;
-# its root is plain black (-br), so only the game can make the screen vary.
-Xvfb -displayfd 3 -screen 0 1024x768x16 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
+# its root is plain black (-br), so only the game can make the screen vary. The screen is the
+# frame's own size at 16 bits: the frame shows unscaled.
+Xvfb -displayfd 3 -screen 0 "${frame}x16" -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for ((i = 0; i < 100; i++)); do
   [[ -s $work/display ]] && break

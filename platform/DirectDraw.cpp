@@ -79,7 +79,7 @@ SDL_Surface* OverOwnPixels(int w, int h, std::unique_ptr<std::uint16_t[]>& pixel
 }
 
 // Whether presenting `frame` may hand its pixels to the primary: the whole of a plain, own
-// 1024 x 768 RGB565 surface that is redrawn whole every frame, onto the whole screen.
+// frame-sized RGB565 surface that is redrawn whole every frame, onto the whole screen.
 bool CanExchange(const SDL_Surface* frame, bool discardOnPresent, bool ownPixels, const SDL_Rect& from,
                  const SDL_Rect& to, const SDL_Surface* primary) {
   return discardOnPresent && ownPixels && !SDL_MUSTLOCK(frame) && frame->format->format == primary->format->format &&
@@ -212,7 +212,7 @@ HRESULT DirectDraw7::SetDisplayMode(int width, int height, int bitsPerPixel, int
   if (window_ == nullptr) return Fail(ERR_NOCOOPERATIVELEVEL, "the display is not bound to the game window");
   if (width != kScreenWidth || height != kScreenHeight || bitsPerPixel != kScreenBitsPerPixel || refreshRate != 0) {
     return Fail(ERR_UNSUPPORTEDMODE, "display mode " + std::to_string(width) + " x " + std::to_string(height) + " x " +
-                                         std::to_string(bitsPerPixel) + " is not offered; only 1024 x 768 x 16");
+                                         std::to_string(bitsPerPixel) + " is not offered; only " + ScreenModeText());
   }
   std::string error;
   const HRESULT taken = window_->screen().Take(error);

@@ -3,7 +3,7 @@
 // operation names and constant values the game is written against.
 //
 // The screen is emulated. Taking the display (SetDisplayMode) makes the game window a
-// borderless desktop-fullscreen window; the primary surface is a 1024 x 768 RGB565 image in
+// borderless desktop-fullscreen window; the primary surface is a frame-sized RGB565 image in
 // memory, exactly what the player sees. Presenting copies the back buffer onto it, converts it
 // into the window's pixel format in a streaming texture and shows it scaled with its aspect
 // kept (black bars where the shapes differ), then waits for the display's next refresh: with
@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "game/GameState.h"
+#include "game/TimesAndSizes.h"
 
 struct SDL_Surface;
 
@@ -47,7 +48,7 @@ inline constexpr HRESULT ERR_NOTINSIDE = 0xA0E70001;         // a rectangle is n
 inline constexpr HRESULT ERR_FILENOTFOUND = 0xA0E70002;      // a picture file cannot be opened
 inline constexpr HRESULT ERR_BADFILE = 0xA0E70003;           // a picture file is not a readable BMP
 inline constexpr HRESULT ERR_NODISPLAY = 0xA0E70004;         // no video device / window system
-inline constexpr HRESULT ERR_UNSUPPORTEDMODE = 0xA0E70005;   // only 1024 x 768 x 16 is offered
+inline constexpr HRESULT ERR_UNSUPPORTEDMODE = 0xA0E70005;   // only the frame's size at 16 bits is offered
 inline constexpr HRESULT ERR_NOCOOPERATIVELEVEL = 0xA0E70006;// SetCooperativeLevel has not bound a window
 inline constexpr HRESULT ERR_INVALIDPARAMS = 0xA0E70007;     // a missing or inconsistent argument
 inline constexpr HRESULT ERR_GENERIC = 0xA0E70008;           // anything else SDL refused
@@ -73,10 +74,15 @@ inline constexpr std::uint32_t DDBLTFAST_WAIT = 16;
 // Blt flags: accepted, and they have no effect here (presenting waits for the display itself).
 inline constexpr std::uint32_t DDBLT_WAIT = 0x1000000;
 
-// The emulated screen: the only display mode offered.
-inline constexpr int kScreenWidth = 1024;
-inline constexpr int kScreenHeight = 768;
+// The emulated screen, the only display mode offered: the game's frame, at 16 bits a pixel.
+inline constexpr int kScreenWidth = kFrameWidth;
+inline constexpr int kScreenHeight = kFrameHeight;
 inline constexpr int kScreenBitsPerPixel = 16;
+// "width x height x bits" of that mode, for messages.
+inline std::string ScreenModeText() {
+  return std::to_string(kScreenWidth) + " x " + std::to_string(kScreenHeight) + " x " +
+         std::to_string(kScreenBitsPerPixel);
+}
 
 // Pixels [left, right) x [top, bottom).
 struct Rect {
@@ -223,10 +229,11 @@ class DirectDraw7 {
   // Binds the display to the game window; the window must be loaded (hWnd() non-null).
   HRESULT SetCooperativeLevel(WindowHandle window, std::uint32_t flags);
 
-  // Takes the display: only 1024 x 768 x 16 (refresh rate 0 = default, flags 0) is offered.
+  // Takes the display: only kScreenWidth x kScreenHeight x 16 (refresh rate 0 = default,
+  // flags 0) is offered.
   // The window becomes desktop-fullscreen at (0, 0), a renderer (vsync when offered) with a
-  // 1024 x 768 logical size shows the primary surface letterboxed, and mouse positions come
-  // in 1024 x 768 coordinates from then on.
+  // logical size of the frame shows the primary surface letterboxed, and mouse positions come
+  // in frame coordinates from then on.
   HRESULT SetDisplayMode(int width, int height, int bitsPerPixel, int refreshRate, std::uint32_t flags);
 
   // Gives the display back: leaves full screen, releases the pointer, hides the window and
@@ -265,7 +272,7 @@ class DirectX7 {
   // when SDL has no video device, with the reason in LastError().
   HRESULT DirectDrawCreate(std::string_view driverGuid, std::unique_ptr<DirectDraw7>& directDraw);
 
-  // The window's rectangle in screen coordinates: (0, 0, 1024, 768) once the display is
+  // The window's rectangle in screen coordinates: (0, 0, kScreenWidth, kScreenHeight) once the display is
   // taken (the window covers the emulated screen); before that, the real window's place.
   HRESULT GetWindowRect(WindowHandle window, Rect& rect);
 

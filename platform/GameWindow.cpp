@@ -131,7 +131,7 @@ bool GameWindow::Load() {
 
   screen_ = std::make_unique<dd::Screen>(window_, clock_);
   if (!screen_->Valid()) {
-    loadError_ = std::string("cannot make the 1024 x 768 screen: ") + SDL_GetError();
+    loadError_ = "cannot make the " + dd::ScreenModeText() + " screen: " + SDL_GetError();
     return false;
   }
   return true;

@@ -28,10 +28,6 @@ inline constexpr std::string_view kFallbackFontPattern = "serif:bold";
 inline constexpr int kFontPoints = 36;
 inline constexpr int kFontDpi = 96;
 
-// The timers' intervals at load, milliseconds.
-inline constexpr int kGibierIntervalMs = 10000;
-inline constexpr int kViseurIntervalMs = 300;
-
 // The key the window reports for Escape; the mouse buttons it reports are the rules' own
 // kLeftButton and kRightButton.
 inline constexpr int kKeyEscape = 27;
@@ -45,7 +41,7 @@ class WindowEvents {
   virtual void OnLoad() {}
   virtual void OnUnload() {}                 // closing the window or a quit request
   virtual void OnKeyPress(int /*charCode*/) {}  // ASCII code of the key; Escape = 27
-  // x, y: 1024 x 768 game coordinates, clamped into 0..1023, 0..767.
+  // x, y: frame coordinates, clamped into the frame (0..kFrameWidth - 1, 0..kFrameHeight - 1).
   virtual void OnMouseMove(int /*x*/, int /*y*/) {}
   // button: kLeftButton or kRightButton; shift: kShiftMask | kCtrlMask | kAltMask held.
   virtual void OnMouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {}
@@ -194,7 +190,7 @@ class GameWindow {
 bool StartVideo(std::string& error);
 
 // The window's client rectangle, (0, 0, width, height), and a client point turned into screen
-// coordinates. Once the display is taken the window covers the 1024 x 768 emulated screen at
+// coordinates. Once the display is taken the window covers the emulated screen at
 // (0, 0), so both are the identity there. false for a window that is not loaded.
 bool GetClientRect(WindowHandle window, dd::Rect& rect);
 bool ClientToScreen(WindowHandle window, Point& point);

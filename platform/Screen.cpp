@@ -31,7 +31,7 @@ std::uint32_t ChooseTextureFormat(SDL_Renderer* renderer, SDL_Window* window) {
 constexpr int kDefaultRefreshHz = 60;
 
 // While the window is unseen nothing is shown, and the loop goes on at 20 iterations a second:
-// enough for the timers (the fast one ticks every 300 ms) at a fraction of the cost.
+// enough for the timers (the fast one ticks every kViseurIntervalMs) at a fraction of the cost.
 constexpr std::int64_t kUnseenPeriodNs = 50'000'000;
 
 std::int64_t RefreshPeriodNs(SDL_Window* window) {
@@ -121,7 +121,7 @@ HRESULT Screen::CreateRenderer(std::string& error) {
                                kScreenHeight);
   if (texture_ == nullptr || SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight) != 0 ||
       !MakeTextureView()) {
-    error = std::string("cannot show the 1024 x 768 screen: ") + SDL_GetError();
+    error = "cannot show the " + ScreenModeText() + " screen: " + SDL_GetError();
     DestroyRenderer();
     return ERR_GENERIC;
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Platform-internal: the emulated 1024 x 768 RGB565 screen of the game window, and the
+// Platform-internal: the emulated frame-sized RGB565 screen of the game window, and the
 // renderer that shows it on the real one. The game window owns it; the display layer drives it.
 
 #include <cstdint>
@@ -15,7 +15,7 @@ struct SDL_Texture;
 
 namespace pelmora::dd {
 
-// How the 1024 x 768 frame is scaled to the real screen.
+// How the frame is scaled to the real screen.
 struct Scaling {
   // 0: straight to the final size, nearest pixel. 2 or more ("sharp"): first to this whole
   // multiple of the frame, nearest pixel, into a texture of the renderer's, then smoothly
@@ -31,7 +31,7 @@ Scaling ChooseScaling(int outputW, int outputH, bool softwareRenderer);
 class Screen {
  public:
   // The primary pixels exist from the start (black), so reading them is always safe.
-  // Check Valid(): false only when SDL could not make the 1024 x 768 surface. Presenting
+  // Check Valid(): false only when SDL could not make the frame-sized surface. Presenting
   // waits on `clock` when the renderer does not wait for the display itself.
   Screen(SDL_Window* window, Clock& clock);
   ~Screen();
@@ -40,9 +40,9 @@ class Screen {
 
   bool Valid() const { return primary_ != nullptr; }
 
-  // Takes the display: desktop-fullscreen window at (0, 0) (a 1024 x 768 one where the system
+  // Takes the display: desktop-fullscreen window at (0, 0) (a frame-sized one where the system
   // does not cover the desktop, ScreenCover.h), renderer with vsync when offered,
-  // logical size 1024 x 768, streaming texture in the window's pixel format.
+  // logical size of the frame, streaming texture in the window's pixel format.
   HRESULT Take(std::string& error);
   // Gives the display back; safe at any time, any number of times.
   void GiveBack();
@@ -96,7 +96,7 @@ class Screen {
   HRESULT Restore();
 
   // Makes `frame`'s pixels the primary's and gives `frame` the primary's old ones, with their
-  // owners: a present without a copy. `frame` is 1024 x 768 RGB565 over `framePixels`.
+  // owners: a present without a copy. `frame` is a frame-sized RGB565 image over `framePixels`.
   // When the old pixels are what is on screen, they tell whether the new frame changed it.
   void ExchangePixels(SDL_Surface& frame, std::unique_ptr<std::uint16_t[]>& framePixels);
 

@@ -6,7 +6,7 @@ namespace pelmora {
 
 // True when taking the display makes the window full screen at the desktop's own size, the
 // renderer scaling the frame into it (the desktop systems). False where the window keeps the
-// frame's own 1024 x 768 pixels and what holds it does the scaling and the full screen.
+// frame's own pixels and what holds it does the scaling and the full screen.
 bool WindowCoversDesktop();
 
 }  // namespace pelmora

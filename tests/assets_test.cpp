@@ -23,18 +23,20 @@
 
 #include "display/SpriteSet.h"
 #include "game/GameState.h"
+#include "game/TimesAndSizes.h"
 #include "platform/ShotSound.h"
 #include "test_kit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using pelmora::kFrameHeight;
+using pelmora::kFrameWidth;
 
 const fs::path& kDataDir = pelmora::test::DataFolder();
 const fs::path kSourcesDir = PELMORA_ASSET_SOURCES;
 const fs::path kMakeAssets = PELMORA_MAKE_ASSETS;
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;  // pixels
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // The nineteen pictures in the game's load order, then the sound: the files the game reads.
@@ -187,8 +189,8 @@ TEST(Pictures, HaveHardEdgesWithoutAPaleFringe) {
 
 TEST(Background, FillsTheScreenWithNothingTransparentAndNeitherProbeWhite) {
   const Picture background = Load("Fond.bmp");
-  ASSERT_EQ(background.width, kScreenWidth);
-  ASSERT_EQ(background.height, kScreenHeight);
+  ASSERT_EQ(background.width, kFrameWidth);
+  ASSERT_EQ(background.height, kFrameHeight);
   for (pelmora::Point probe : kProbes) EXPECT_NE(background.At(probe.x, probe.y), kWhite) << probe.x << "," << probe.y;
   EXPECT_EQ(std::count(background.rgb.begin(), background.rgb.end(), kWhite), 0);
 }
@@ -220,18 +222,18 @@ TEST(Animals, FitTheirPlacesAndTheRoomUnderTheirTrophyRowWithoutCoveringAProbe) 
     const AnimalCase& animal = kAnimals[i];
     SCOPED_TRACE(animal.file);
     const Picture picture = Load(animal.file);
-    const int room = (i + 1 < std::size(kAnimals) ? kAnimals[i + 1].trophyRowY : kScreenHeight) - animal.trophyRowY;
+    const int room = (i + 1 < std::size(kAnimals) ? kAnimals[i + 1].trophyRowY : kFrameHeight) - animal.trophyRowY;
     EXPECT_GE(picture.width, kMinWidth);
     EXPECT_LE(picture.width, kMaxWidth);
     EXPECT_GE(picture.height, kMinHeight);
     EXPECT_LE(picture.height, room) << "reaches into the next row of the trophy board";
 
     const pelmora::Point place = pelmora::kAnimalPlaces[animal.species];
-    EXPECT_LE(place.x + picture.width, kScreenWidth) << "at its place";
-    EXPECT_LE(place.y + picture.height, kScreenHeight) << "at its place";
+    EXPECT_LE(place.x + picture.width, kFrameWidth) << "at its place";
+    EXPECT_LE(place.y + picture.height, kFrameHeight) << "at its place";
     for (pelmora::Point probe : kProbes) EXPECT_FALSE(Contains(place.x, place.y, picture, probe));
 
-    EXPECT_LE(kTrophyLeft + picture.width, kScreenWidth) << "on the trophy board";
+    EXPECT_LE(kTrophyLeft + picture.width, kFrameWidth) << "on the trophy board";
   }
 }
 
@@ -273,8 +275,8 @@ TEST(Sprites, CrosshairImpactCartridgeAndTitleHaveTheirSizes) {
 
   // Drawn at (250, 250).
   const Picture title = Load("Titre.bmp");
-  EXPECT_LE(250 + title.width, kScreenWidth);
-  EXPECT_LE(250 + title.height, kScreenHeight);
+  EXPECT_LE(250 + title.width, kFrameWidth);
+  EXPECT_LE(250 + title.height, kFrameHeight);
   EXPECT_GT(ShapeBounds(title).right, 0) << "not empty";
 }
 

@@ -11,6 +11,7 @@
 
 #include "display/ComposeFrame.h"
 #include "display/SpriteSet.h"
+#include "game/TimesAndSizes.h"
 #include "test_kit.h"
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
@@ -21,8 +22,8 @@ namespace {
 
 using test::Rgb;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+constexpr int kWidth = kFrameWidth;
+constexpr int kHeight = kFrameHeight;
 
 // One plain rectangle per sprite, each in its own colour; a white square at the centre
 // (`hole`) must show what lies beneath.
@@ -33,7 +34,7 @@ struct FixtureSprite {
   int hole;
 };
 constexpr FixtureSprite kFixtures[] = {
-    {1024, 768, Rgb(40, 120, 56), 0},  // Fond.bmp
+    {kWidth, kHeight, Rgb(40, 120, 56), 0},  // Fond.bmp
     {120, 40, Rgb(200, 0, 0), 0},      // Fusil.bmp
     {100, 40, Rgb(0, 0, 200), 0},      // Fusil Droite.bmp
     {120, 50, Rgb(200, 200, 0), 0},    // Fusil Bas.bmp
@@ -90,8 +91,8 @@ struct TextBox {
   int left, top, right, bottom;
   bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
-// Room enough for the longest text, "Trophées:", at 36 points from (10, 0).
-constexpr TextBox kTextBox = {10, 0, 260, 60};
+// The game's text box: room enough for the longest text, "Trophées:".
+constexpr TextBox kTextBox = {kTextLeft, kTextTop, kTextLeft + kTextWidth, kTextTop + kTextHeight};
 
 class ComposeFrameTest : public ::testing::Test {
  protected:

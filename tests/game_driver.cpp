@@ -4,12 +4,6 @@
 #include <gtest/gtest.h>
 
 namespace pelmora::test {
-namespace {
-
-// Where the game writes its texts, with room for the longest.
-constexpr Area kTextArea = {10, 0, 260, 60};
-
-}  // namespace
 
 GameDriver::GameDriver(bool trainingMode, const std::filesystem::path& dataFolder)
     : folder_(dataFolder), game_(trainingMode, clock_), dataFolder_(dataFolder) {}
@@ -76,7 +70,7 @@ void GameDriver::RequestQuit() {
 void GameDriver::FireAt(Point impact) {
   // No tick comes between here and the press: the clock stands still, so the sway holds.
   const Point aim = AimFor(impact, {state().swayX, state().swayY});
-  ASSERT_TRUE(aim.x >= 0 && aim.x < 1024 && aim.y >= 0 && aim.y < 768)
+  ASSERT_TRUE(aim.x >= 0 && aim.x < kFrameWidth && aim.y >= 0 && aim.y < kFrameHeight)
       << "no aim puts the shot at (" << impact.x << ", " << impact.y << ") with this sway";
   if (!state().roaming) PressButton(kRightButton);
   MoveMouse(aim.x, aim.y);

@@ -10,20 +10,23 @@
 #include <vector>
 
 #include "display/Game.h"
+#include "game/TimesAndSizes.h"
 #include "test_kit.h"
 #include "platform/Clock.h"
 
 namespace pelmora::test {
 
 // The timers' periods as the game sets them at load, milliseconds.
-inline constexpr std::uint64_t kFastTickMs = 300;
-inline constexpr std::uint64_t kFirstSpawnMs = 10000;
+inline constexpr std::uint64_t kFastTickMs = kViseurIntervalMs;
+inline constexpr std::uint64_t kFirstSpawnMs = kGibierIntervalMs;
 
 // A rectangle of the screen: (x, y) top-left, w x h pixels.
 struct Area {
   int x, y, w, h;
   bool Holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
+// Where the game writes its texts, with room for the longest.
+inline constexpr Area kTextArea = {kTextLeft, kTextTop, kTextWidth, kTextHeight};
 
 class GameDriver {
  public:

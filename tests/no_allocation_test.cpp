@@ -75,7 +75,7 @@ TEST(NoAllocationTest, PlayingAWholeGameAllocatesNothingPerFrame) {
   EXPECT_EQ(driver.state().message, text::kMiss);
   Wander(driver);
   // The next animal, then misses until the game is over and the trophy board shows.
-  driver.game().window().tmrGibier.SetInterval(10000);  // counts from now
+  driver.game().window().tmrGibier.SetInterval(kGibierIntervalMs);  // counts from now
   for (int tick = 0; tick < 34; ++tick) driver.NextFastTick();
   while (driver.state().ammo > 0) ShootAt(driver, kEmptySky);
   driver.NextFastTick();

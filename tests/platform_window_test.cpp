@@ -99,7 +99,7 @@ TEST(WindowLoad, WithoutADisplayTheHandleIsNullWithAReasonAndNoLoadEvent) {
 }
 
 TEST_F(Window, InputComesFirstThenTheDueTicksGibierBeforeViseur) {
-  clock.Advance(10000);  // both timers due
+  clock.Advance(kGibierIntervalMs);  // both timers due
   PushMotion(10, 20);
   PushButton(SDL_BUTTON_RIGHT, 10, 20);
   PushKey(SDLK_ESCAPE);
@@ -161,7 +161,7 @@ TEST_F(Window, EndingInsideATickSkipsTheRestOfThePump) {
   GameWindow other(clock2, ending);
   ending.window = &other;
   ASSERT_NE(other.hWnd(), nullptr);
-  clock2.Advance(10000);
+  clock2.Advance(kGibierIntervalMs);
   other.DoEvents();
   EXPECT_EQ(ending.log, (Log{"load", "gibier"}));  // no viseur after the end
 }

@@ -168,7 +168,7 @@ bool Near(std::uint16_t a, std::uint16_t b) {
 }
 
 // The part of the drawn pixels of `sprite` at game point (x, y) that the screen shows, where
-// the screen shows the 1024 x 768 game at `scale` with its top-left corner at `origin`. Each
+// the screen shows the game's frame at `scale` with its top-left corner at `origin`. Each
 // game pixel is looked for at the centre of the screen pixels it is scaled to.
 double ShownFraction(const Picture& screen, const Picture& sprite, int x, int y, double scale = 1.0,
                      Point origin = {0, 0}) {
@@ -190,10 +190,11 @@ bool Shows(const Picture& screen, const Picture& sprite, int x, int y) {
   return ShownFraction(screen, sprite, x, y) > 0.99;
 }
 
-int CountRed(const Picture& screen, int left, int top, int right, int bottom) {
+// Red pixels in the box where the game writes its texts.
+int RedTextPixels(const Picture& screen) {
   int red = 0;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x) red += screen.At(x, y) == test::To565(kRed) ? 1 : 0;
+  for (int y = kTextTop; y < kTextTop + kTextHeight; ++y) {
+    for (int x = kTextLeft; x < kTextLeft + kTextWidth; ++x) red += screen.At(x, y) == test::To565(kRed) ? 1 : 0;
   }
   return red;
 }
@@ -294,18 +295,18 @@ class RealWindowTest : public ::testing::Test {
 };
 
 TEST_F(RealWindowTest, FirstFrameShowsLandscapeTitleRifleAtOriginAndSixCartridges) {
-  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
   StartProgram("Pelmora");
 
   const std::optional<Picture> screen = WaitForFirstFrame();
   ASSERT_TRUE(screen) << "no first frame; stderr: " << ReadFile(scratch_.path() / "err.txt");
 
   // Everything the first frame shows, painted from the pictures in drawing order.
-  std::vector<std::uint16_t> expected(1024 * 768);
+  std::vector<std::uint16_t> expected(static_cast<std::size_t>(kFrameWidth) * kFrameHeight);
   const auto paint = [&](const Picture& p, int x, int y) {
     for (int j = 0; j < p.height(); ++j) {
       for (int i = 0; i < p.width(); ++i) {
-        if (p.Opaque(i, j)) expected[static_cast<std::size_t>((y + j) * 1024 + x + i)] = p.At(i, j);
+        if (p.Opaque(i, j)) expected[static_cast<std::size_t>((y + j) * kFrameWidth + x + i)] = p.At(i, j);
       }
     }
   };
@@ -314,19 +315,21 @@ TEST_F(RealWindowTest, FirstFrameShowsLandscapeTitleRifleAtOriginAndSixCartridge
   for (int i = 1; i <= 6; ++i) paint(Sprite("Cartouche.bmp"), 10 * i, 750);
   paint(Sprite("Titre.bmp"), 250, 250);
   int wrong = 0;
-  for (int y = 0; y < 768; ++y) {
-    for (int x = 0; x < 1024; ++x) wrong += Near(screen->At(x, y), expected[static_cast<std::size_t>(y * 1024 + x)]) ? 0 : 1;
+  for (int y = 0; y < kFrameHeight; ++y) {
+    for (int x = 0; x < kFrameWidth; ++x) {
+      wrong += Near(screen->At(x, y), expected[static_cast<std::size_t>(y * kFrameWidth + x)]) ? 0 : 1;
+    }
   }
   EXPECT_EQ(wrong, 0) << "pixels that differ from the landscape with the title, the rifle at (0, 0) and six cartridges";
   EXPECT_FALSE(Shows(*screen, Sprite("Cartouche.bmp"), 70, 750));
 }
 
 TEST_F(RealWindowTest, MissShowsRateWithOneCartridgeFewer) {
-  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
   StartProgram("Pelmora");
   const std::optional<Picture> first = WaitForFirstFrame();
   ASSERT_TRUE(first);
-  ASSERT_EQ(CountRed(*first, 10, 0, 270, 60), 0);
+  ASSERT_EQ(RedTextPixels(*first), 0);
 
   // Before the first animal (10 s) nothing but white stands where the shot lands.
   ASSERT_TRUE(x_->MoveMouse(400, 300));
@@ -335,7 +338,7 @@ TEST_F(RealWindowTest, MissShowsRateWithOneCartridgeFewer) {
   ASSERT_TRUE(x_->Click(1));  // fire
 
   const std::optional<Picture> screen =
-      CaptureWhen([](const Picture& s) { return CountRed(s, 10, 0, 270, 60) > 100; }, 5s);
+      CaptureWhen([](const Picture& s) { return RedTextPixels(s) > 100; }, 5s);
   ASSERT_TRUE(screen) << "no \"Raté\" after the shot";
   EXPECT_TRUE(Shows(*screen, Sprite("Cartouche.bmp"), 50, 750));
   EXPECT_FALSE(Shows(*screen, Sprite("Cartouche.bmp"), 60, 750)) << "still six cartridges";
@@ -343,7 +346,7 @@ TEST_F(RealWindowTest, MissShowsRateWithOneCartridgeFewer) {
 }
 
 TEST_F(RealWindowTest, EscapeEndsWithExitZeroAndLeavesNothingOnScreen) {
-  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
   StartProgram("Pelmora");
   ASSERT_TRUE(WaitForFirstFrame());
 
@@ -352,11 +355,11 @@ TEST_F(RealWindowTest, EscapeEndsWithExitZeroAndLeavesNothingOnScreen) {
   EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess));
   const std::optional<Picture> screen = x_->Capture(scratch_.path());
   ASSERT_TRUE(screen);
-  EXPECT_EQ(CountNotBlack(*screen, 0, 0, 1024, 768), 0) << "the game left something on the screen";
+  EXPECT_EQ(CountNotBlack(*screen, 0, 0, kFrameWidth, kFrameHeight), 0) << "the game left something on the screen";
 }
 
 TEST_F(RealWindowTest, MissingDeerEndsWithOneLineBeforeTheWindowShows) {
-  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
   test::ScratchFolder data;
   std::filesystem::copy(kDataFolder, data.path(), std::filesystem::copy_options::recursive);
   std::filesystem::remove(data.path() / "Cerf.bmp");
@@ -378,7 +381,7 @@ TEST_F(RealWindowTest, MissingDeerEndsWithOneLineBeforeTheWindowShows) {
   EXPECT_EQ(CountMappedWindows(xev), 0) << "the window was shown:\n" << xev;
   const std::optional<Picture> screen = x_->Capture(scratch_.path());
   ASSERT_TRUE(screen);
-  EXPECT_EQ(CountNotBlack(*screen, 0, 0, 1024, 768), 0);
+  EXPECT_EQ(CountNotBlack(*screen, 0, 0, kFrameWidth, kFrameHeight), 0);
 }
 
 // ---- Hostile machines ------------------------------------------------------------------------------
@@ -450,7 +453,7 @@ class HostileMachineTest : public RealWindowTest, public ::testing::WithParamInt
 
 TEST_P(HostileMachineTest, PlaysOrEndsWithItsLineAndWritesNothing) {
   const HostileMachine& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
   test::ScratchFolder home, cache;
   const std::string dataBefore = Listing(kDataFolder);
   // A bare X session: no session bus, no runtime folder.
@@ -509,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileMachineTest, ::testing::ValuesIn(kHostile
 // message box named after the program, and the program ends with 1 once the box is closed.
 TEST_F(RealWindowTest, WithoutStandardErrorTheLineShowsInAMessageBox) {
   if (WindowsPackage().empty()) GTEST_SKIP() << "a Linux program always has a standard error";
-  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
   test::ScratchFolder package;
   std::filesystem::copy(WindowsPackage(), package.path(), std::filesystem::copy_options::recursive);
   std::filesystem::remove(package.path() / "Cerf.bmp");
@@ -539,7 +542,7 @@ TEST_F(RealWindowTest, WithoutStandardErrorTheLineShowsInAMessageBox) {
 }
 
 TEST_F(RealWindowTest, TrainingBringsTheDeerOnTheRealClock) {
-  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
   StartProgram("Zazivuduzevi");
   ASSERT_TRUE(WaitForFirstFrame());
   ASSERT_TRUE(x_->MoveMouse(330, 280));  // the rifle stays clear of the deer
@@ -558,7 +561,7 @@ TEST_F(RealWindowTest, TrainingBringsTheDeerOnTheRealClock) {
 // it drifts the crosshair up and to the left until both parts stand at -12. The shot lands at
 // the crosshair's centre plus four times the sway: 48 pixels further up and to the left.
 TEST_F(RealWindowTest, HeldShotLandsAtTheCrosshairPlusFourTimesItsSway) {
-  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
   StartProgram("Zazivuduzevi");  // a new animal does not release the rifle
   ASSERT_TRUE(WaitForFirstFrame());
   constexpr Point kAim = {300, 200};
@@ -585,7 +588,7 @@ TEST_F(RealWindowTest, HeldShotLandsAtTheCrosshairPlusFourTimesItsSway) {
 // exactly as built: the ordinary one, the right one clamped to x = 870, the low one clamped
 // to y = 686 and the corner one clamped to both.
 TEST_F(RealWindowTest, EachBandOfTheScreenShowsItsRiflePictureWhole) {
-  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
   StartProgram("Pelmora");
   ASSERT_TRUE(WaitForFirstFrame());
   ASSERT_TRUE(x_->Click(3));  // the first press hides the title; the second lets the rifle roam again
@@ -822,8 +825,9 @@ class DesktopTest : public RealWindowTest, public ::testing::WithParamInterface<
   // The frame, scaled to the screen's height or width with black bars where the shapes
   // differ, shows the landscape (and the title, until the first press) whole.
   std::optional<Picture> FrameBackWhole(int width, int height, bool title, std::chrono::milliseconds limit = 5s) {
-    const double scale = std::min(width / 1024.0, height / 768.0);
-    const Point origin = {static_cast<int>((width - 1024 * scale) / 2), static_cast<int>((height - 768 * scale) / 2)};
+    const double scale = std::min(static_cast<double>(width) / kFrameWidth, static_cast<double>(height) / kFrameHeight);
+    const Point origin = {static_cast<int>((width - kFrameWidth * scale) / 2),
+                          static_cast<int>((height - kFrameHeight * scale) / 2)};
     return CaptureWhen(
         [&](const Picture& s) {
           return s.width() == width && s.height() == height &&
@@ -848,7 +852,7 @@ class DesktopTest : public RealWindowTest, public ::testing::WithParamInterface<
 TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
   const Desktop& d = GetParam();
   const bool underWine = !WindowsPackage().empty();
-  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
+  ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
   test::ScratchFolder home, sound;
   // Usually the window manager starts just before the game, as in a session's start-up.
   std::unique_ptr<WindowManager> manager;
@@ -876,7 +880,7 @@ TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
   const auto started = std::chrono::steady_clock::now();
   game_ = std::make_unique<Child>(ProgramCommand(d.row.program), PlayerFolder(), env, scratch_.path() / "out.txt",
                                   scratch_.path() / "err.txt");
-  ASSERT_TRUE(FrameBackWhole(1024, 768, true, 10s)) << "no first frame; stderr: " << ReadFile(scratch_.path() / "err.txt");
+  ASSERT_TRUE(FrameBackWhole(kFrameWidth, kFrameHeight, true, 10s)) << "no first frame; stderr: " << ReadFile(scratch_.path() / "err.txt");
   if (d.row.away == Away::kFrozenAtStart) {
     const auto firstFrame = std::chrono::steady_clock::now() - started;
     std::printf("%s under %s: first frame %lld ms after the start\n", d.row.name, d.windowManager,
@@ -969,7 +973,7 @@ TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
   }
 
   EXPECT_TRUE(game_->Running()) << "the game ended";
-  EXPECT_TRUE(FrameBackWhole(1024, 768, false)) << "the frame is not back whole";
+  EXPECT_TRUE(FrameBackWhole(kFrameWidth, kFrameHeight, false)) << "the frame is not back whole";
   EXPECT_TRUE(FullScreenWithFocus(id)) << "state: " << WindowState(id);
   if (std::string_view(d.row.program) == "Zazivuduzevi" && std::chrono::steady_clock::now() > started + 11s) {
     const Point deer = kAnimalPlaces[kDeer];

@@ -43,8 +43,6 @@ constexpr int kMaxStallMs = 6000;
 constexpr double kStallShare = 0.3;
 // Mouse positions are drawn from the screen and this far beyond each of its edges.
 constexpr int kBeyondEdge = 300;
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr int kMaxBurstClicks = 8;
 // The first minute of game time (which holds the largest burst) is not counted for
 // allocations: the event queue and the renderer reach their full size in it.
@@ -176,7 +174,7 @@ class Soak {
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
   Point AnyPoint() {
-    return {Uniform(-kBeyondEdge, kScreenWidth - 1 + kBeyondEdge), Uniform(-kBeyondEdge, kScreenHeight - 1 + kBeyondEdge)};
+    return {Uniform(-kBeyondEdge, kFrameWidth - 1 + kBeyondEdge), Uniform(-kBeyondEdge, kFrameHeight - 1 + kBeyondEdge)};
   }
 
   // One iteration's input: a burst of clicks between two frames, an aimed shot, or time

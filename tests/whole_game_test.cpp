@@ -71,7 +71,7 @@ TEST_F(WholeGameTest, HitWinsATrophyGivesTheCartridgeBackHidesTheAnimalAndBrings
   EXPECT_EQ(state().message, text::kHit);
   EXPECT_EQ(state().trophies[species], 1);
   EXPECT_EQ(state().ammo, 7);
-  EXPECT_EQ(d().game().window().tmrGibier.Interval(), 10000 - 100);
+  EXPECT_EQ(d().game().window().tmrGibier.Interval(), 9900);
   ASSERT_NO_FATAL_FAILURE(d().ParkRifle());
   EXPECT_EQ(d().AnimalPixelsShown(species), 0) << "the animal still shows after the hit";
   EXPECT_GT(d().RedTextPixels(), 0) << "no \"Touché\"";
@@ -108,10 +108,9 @@ TEST_F(WholeGameTest, SixMissesEndTheGameWithTheTrophyBoard) {
 
   // The board: white, the red "Trophées:" and no trophy; nothing of the landscape or rifle.
   int notWhite = 0;
-  for (int y = 0; y < 768; ++y) {
-    for (int x = 0; x < 1024; ++x) {
-      const bool inText = x >= 10 && x < 270 && y < 60;
-      if (!inText && d().game().window().ReadPixel(x, y) != kWhite) ++notWhite;
+  for (int y = 0; y < kFrameHeight; ++y) {
+    for (int x = 0; x < kFrameWidth; ++x) {
+      if (!test::kTextArea.Holds(x, y) && d().game().window().ReadPixel(x, y) != kWhite) ++notWhite;
     }
   }
   EXPECT_EQ(notWhite, 0);
@@ -143,7 +142,7 @@ TEST_F(WholeGameTest, TrainingNeverEndsAndAlwaysBringsTheDeer) {
 
   // The next animals come, each the deer, and the held rifle stays held.
   for (int spawn = 1; spawn <= 3; ++spawn) {
-    d().RunUntil(d().clock().NowMs() + 10000);
+    d().RunUntil(d().clock().NowMs() + kFirstSpawnMs);
     EXPECT_EQ(state().message, text::kNone) << "no animal came";
     EXPECT_EQ(state().target, kDeer);
     EXPECT_FALSE(state().roaming);
@@ -159,8 +158,8 @@ TEST_F(WholeGameTest, AStillGameIsNotDrawnAgainUntilItChangesOrTheWindowAsks) {
   const dd::Screen& screen = d().game().window().screen();
   auto frame = [&] {  // the frame on screen, every eighth pixel
     std::vector<std::uint16_t> pixels;
-    for (int y = 0; y < 768; y += 8)
-      for (int x = 0; x < 1024; x += 8) pixels.push_back(d().Seen(x, y));
+    for (int y = 0; y < kFrameHeight; y += 8)
+      for (int x = 0; x < kFrameWidth; x += 8) pixels.push_back(d().Seen(x, y));
     return pixels;
   };
   // Input is taken by an iteration's event pump, after its present: the next one shows it.
