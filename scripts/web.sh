@@ -102,6 +102,7 @@ sites=("$unzipped"/pelmora-*-web)
 [[ ${#sites[@]} -eq 1 && -d ${sites[0]} ]] || { echo "expected one folder in $zip, found: ${sites[*]}" >&2; exit 1; }
 export PELMORA_SITE=${sites[0]}
 export PELMORA_DATA_DIR=$native/data
+export PELMORA_GAME_SIZES=$web/game-sizes.json
 
 if [[ $mode == bench ]]; then
   echo "== the site measured in headless Chromium"

@@ -81,6 +81,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND}
           -DPAGE=${PELMORA_PAGE_DIR}/index.html.in -DREADME=${PELMORA_WEB_DIR}/README.txt.in
           -DSITE=${PELMORA_SITE_DIR} -DNAME=${PELMORA_SITE_NAME} -DGZIP=${PELMORA_GZIP} -DBASE64=${PELMORA_BASE64}
+          -DPELMORA_FRAME_WIDTH=${PELMORA_FRAME_WIDTH} -DPELMORA_FRAME_HEIGHT=${PELMORA_FRAME_HEIGHT}
           -DZIP=${PELMORA_SITE_ZIP} -DVERSION=${PROJECT_VERSION}
           -DPROGRAM_DIR=$<TARGET_FILE_DIR:Pelmora> -DDATA=${PELMORA_DATA_PACKAGE}
           "-DLICENCES=${PELMORA_LIBRARY_LICENCES}" -DFONT_LICENCE=${PELMORA_FONT_LICENCE}
@@ -90,3 +91,11 @@ add_custom_command(
   COMMENT "Writing the site and ${PELMORA_SITE_NAME}.zip"
   VERBATIM)
 add_custom_target(pelmora_site ALL DEPENDS ${PELMORA_SITE_ZIP})
+
+# The game's sizes for the browser tests' kit (tests/web/kit.js), which scripts/web.sh points
+# it to.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/game-sizes.json CONTENT [[{
+  "frame": { "width": @PELMORA_FRAME_WIDTH@, "height": @PELMORA_FRAME_HEIGHT@ },
+  "text": { "left": @PELMORA_TEXT_LEFT@, "top": @PELMORA_TEXT_TOP@, "width": @PELMORA_TEXT_WIDTH@, "height": @PELMORA_TEXT_HEIGHT@ }
+}
+]] @ONLY)

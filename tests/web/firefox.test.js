@@ -18,7 +18,6 @@ after(async () => {
   if (server) server.close();
 });
 
-const kMessage = [10, 0, 260, 60];  // "Raté" / "Touché", in red
 const kTitle = { x: 250, y: 250 };
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 
@@ -48,7 +47,7 @@ describe("in Firefox", () => {
     await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
     await click(page, 400, 300, "right");
     await click(page, 400, 300, "left");
-    assert.ok(await kit.waitForRegion(page, kMessage, (r) => kit.countRed(r) > 100), "no \"Raté\" after the shot");
+    assert.ok(await kit.waitForRegion(page, kit.kMessage, (r) => kit.countRed(r) > 100), "no \"Raté\" after the shot");
     // Without a keyboard lock the browser's Escape leaves full screen; the next ends the game.
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });

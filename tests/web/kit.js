@@ -9,7 +9,15 @@ const path = require("path");
 const puppeteer = require("puppeteer-core");
 const { serve } = require("../../scripts/serve.js");
 
-const kWidth = 1024, kHeight = 768;
+// The game's sizes, from the build (PELMORA_GAME_SIZES, which scripts/web.sh sets): the frame,
+// and the box of the texts ("Raté", "Touché"), as a region [x, y, width, height].
+const kSizes = (() => {
+  const file = process.env.PELMORA_GAME_SIZES;
+  if (!file || !fs.existsSync(file)) throw new Error("PELMORA_GAME_SIZES must name the build's game-sizes.json (scripts/web.sh test sets it)");
+  return JSON.parse(fs.readFileSync(file, "utf8"));
+})();
+const kWidth = kSizes.frame.width, kHeight = kSizes.frame.height;
+const kMessage = [kSizes.text.left, kSizes.text.top, kSizes.text.width, kSizes.text.height];
 
 // A throwaway folder for a browser: its profile, and a home, where browsers keep crash
 // reports, caches and settings that would otherwise land in the tester's home. Returns
@@ -48,7 +56,7 @@ async function launchBrowser() {
     defaultViewport: { width: kWidth, height: kHeight },
     args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-           "--screen-info={1024x768}"],
+           `--screen-info={${kWidth}x${kHeight}}`],
   });
   return removedOnClose(browser, folder);
 }
@@ -86,15 +94,15 @@ function siteFolder() {
 
 // Keeps a copy of the first frame the program draws, before the page's own scripts run.
 function keepFirstFrame(page) {
-  return page.evaluateOnNewDocument(() => {
+  return page.evaluateOnNewDocument((width, height) => {
     const draw = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
-      if (!window.firstFrameCopy && image.width === 1024 && image.height === 768) {
+      if (!window.firstFrameCopy && image.width === width && image.height === height) {
         window.firstFrameCopy = new Uint8ClampedArray(image.data);
       }
       return draw.call(this, image, ...rest);
     };
-  });
+  }, kWidth, kHeight);
 }
 
 // Opens `program` in a new page of a fresh context and waits for its first frame. Console
@@ -152,7 +160,7 @@ async function waitForRegion(page, region, test, timeoutMs = 5000) {
   }
 }
 
-// A point of the 1024 x 768 frame, in the page's CSS pixels (the page scales the canvas).
+// A point of the frame, in the page's CSS pixels (the page scales the canvas).
 async function toPage(page, x, y) {
   const box = await page.evaluate(() => {
     const r = document.getElementById("canvas").getBoundingClientRect();
@@ -212,5 +220,5 @@ function countRed(frame) {
   return red;
 }
 
-module.exports = { kWidth, kHeight, to565, launchBrowser, launchFirefox, throwawayHome, removedOnClose, serve, siteFolder,
+module.exports = { kWidth, kHeight, kMessage, to565, launchBrowser, launchFirefox, throwawayHome, removedOnClose, serve, siteFolder,
                    openProgram, grab, firstFrame, waitForRegion, toPage, picture, shows, countRed };

@@ -19,7 +19,6 @@ after(async () => {
 
 const kLandscape = { width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
 const kPortrait = { ...kLandscape, width: 412, height: 915 };
-const kMessage = [10, 0, 260, 60];  // "Raté" / "Touché", in red
 const kCartridgeY = 750;            // the cartridge row: one every 10 pixels from x = 10
 
 const state = (page) => page.evaluate(() => document.body.dataset.state);
@@ -126,7 +125,7 @@ describe("on a phone, by touch alone", () => {
     await page.evaluate(() => { window.mouse = []; });
     await fingers.secondFingerTap([600, 300], [200, 300]);
     await fingers.tap(600, 300);
-    assert.ok(await kit.waitForRegion(page, kMessage, (r) => kit.countRed(r) > 100), "no \"Raté\" after the touches");
+    assert.ok(await kit.waitForRegion(page, kit.kMessage, (r) => kit.countRed(r) > 100), "no \"Raté\" after the touches");
     const presses = await page.evaluate(() => window.mouse.filter((event) => event.type === "mousedown"));
     assert.deepEqual(presses.map((event) => event.button), [2, 0]);
     assert.equal(await page.title(), "Pelmora");
@@ -142,7 +141,7 @@ describe("on a phone, by touch alone", () => {
       const gone = await kit.waitForRegion(page, [0, kCartridgeY, 80, 18],
                                            (row) => !kit.shows(row, kit.picture("Cartouche.bmp"), 10 * shot, kCartridgeY));
       assert.ok(gone, `cartridge ${shot} still there after its shot`);
-      assert.ok(await kit.waitForRegion(page, kMessage, (r) => kit.countRed(r) > 100), `no "Raté" for shot ${7 - shot}`);
+      assert.ok(await kit.waitForRegion(page, kit.kMessage, (r) => kit.countRed(r) > 100), `no "Raté" for shot ${7 - shot}`);
     }
     await page.waitForFunction(() => !document.getElementById("board-hint").hidden, { timeout: 5000 });
     assert.match(await page.evaluate(() => document.getElementById("board-hint").textContent), /tap/);
@@ -177,7 +176,7 @@ describe("on a phone, by touch alone", () => {
     // 915 x 412 holds the frame at 549 x 412, its shape kept. Playback audio: the silent
     // switch does not mute the shot.
     assert.deepEqual(shown, { control: "none", fullScreen: false, frame: [549, 412], audio: "playback" });
-    assert.ok(await kit.waitForRegion(page, [0, 0, 1024, 768], (r) => !kit.shows(r, kit.picture("Titre.bmp"), 250, 250)),
+    assert.ok(await kit.waitForRegion(page, [0, 0, kit.kWidth, kit.kHeight], (r) => !kit.shows(r, kit.picture("Titre.bmp"), 250, 250)),
               "the tap did not reach the game");
   }, { beforeLoad: (page) => page.evaluateOnNewDocument(() => {
     Object.defineProperty(Document.prototype, "fullscreenEnabled", { get: () => false });

@@ -22,8 +22,7 @@ after(async () => {
   if (server) server.close();
 });
 
-// Where things stand on the 1024 x 768 frame.
-const kMessage = [10, 0, 260, 60];       // "Raté" / "Touché", in red
+// Where things stand on the frame.
 const kCartridgeY = 750;                 // the cartridge row: one every 10 pixels from x = 10
 const kDeer = { x: 583, y: 436 };        // the deer's place
 const kTitle = { x: 250, y: 250 };
@@ -68,7 +67,7 @@ describe("the page", () => {
     assert.equal(await state(page), "playing");
     const frame = await kit.firstFrame(page);
     const ppm = fs.readFileSync(process.env.PELMORA_FIRST_FRAME);
-    const header = "P6\n1024 768\n255\n";
+    const header = `P6\n${kit.kWidth} ${kit.kHeight}\n255\n`;
     assert.equal(ppm.subarray(0, header.length).toString(), header);
     let differ = 0;
     for (let i = 0; i < kit.kWidth * kit.kHeight; ++i) {
@@ -186,6 +185,7 @@ describe("the page", () => {
   }));
 
   it("scales the frame to the window with bars, its shape kept, sharp at whole multiples", async () => {
+    // The rows state what a 1024 x 768 frame becomes in each window.
     const rows = [
       { viewport: [1024, 768], frame: [0, 0, 1024, 768], sharp: true },
       { viewport: [1280, 720], frame: [160, 0, 960, 720], sharp: false },
@@ -217,7 +217,7 @@ describe("playing with the mouse", () => {
     await moveTo(page, 400, 300);
     await click(page, 400, 300, "right");  // hold
     await click(page, 400, 300, "left");   // fire
-    const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
+    const message = await kit.waitForRegion(page, kit.kMessage, (region) => kit.countRed(region) > 100);
     assert.ok(message, "no \"Raté\" after the shot");
     row = await kit.grab(page, 0, kCartridgeY, 80, 18);
     assert.ok(kit.shows(row, cartridge, 50, kCartridgeY), "the fifth cartridge is gone too");
@@ -245,7 +245,7 @@ describe("playing with the mouse", () => {
                                             (r) => kit.shows(r, crosshair, limit.x, limit.y, 0.9));
     assert.ok(atLimit, "the crosshair did not reach its limit");
     await click(page, 20, 10, "left");
-    const message = await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100);
+    const message = await kit.waitForRegion(page, kit.kMessage, (region) => kit.countRed(region) > 100);
     assert.ok(message, "no message after the shot");
     const after = await kit.grab(page, ...deerRegion);
     assert.ok(!kit.shows(after, deer, kDeer.x, kDeer.y, 0.5), "the deer still stands: the shot missed");
@@ -279,7 +279,7 @@ describe("playing with the mouse", () => {
     assert.equal(await state(page), "playing");
     await click(page, 420, 320, "right");
     await click(page, 420, 320, "left");
-    assert.ok(await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100), "no game after the tab came back");
+    assert.ok(await kit.waitForRegion(page, kit.kMessage, (region) => kit.countRed(region) > 100), "no game after the tab came back");
   }));
 
   it("shows what happened and the end screen, not a frozen frame, when the game fails while it plays", () =>
@@ -344,7 +344,7 @@ describe("playing with the mouse", () => {
       const gone = await kit.waitForRegion(page, [0, kCartridgeY, 80, 18],
                                            (row) => !kit.shows(row, kit.picture("Cartouche.bmp"), 10 * shot, kCartridgeY));
       assert.ok(gone, `cartridge ${shot} still there after its shot`);
-      assert.ok(await kit.waitForRegion(page, kMessage, (region) => kit.countRed(region) > 100), `no "Raté" for shot ${7 - shot}`);
+      assert.ok(await kit.waitForRegion(page, kit.kMessage, (region) => kit.countRed(region) > 100), `no "Raté" for shot ${7 - shot}`);
     }
     // No cartridge left: the trophy board, white where the landscape was; the page says how
     // to leave it. The tab's title stays the program's.

@@ -10,7 +10,6 @@ const { Builder, Key, Origin } = require("selenium-webdriver");
 const kit = require("./kit.js");
 
 const kMiniBrowser = process.env.PELMORA_MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
-const kMessage = [10, 0, 260, 60];  // "Raté" / "Touché", in red
 const kTitle = { x: 250, y: 250 };
 
 // Waits until `condition()` resolves true, polling, or fails with `what` after `timeoutMs`.
@@ -39,7 +38,7 @@ before(async () => {
   // An X screen of its own: Xvfb names its display on the descriptor it is given.
   let display = "";
   xvfb = await new Promise((resolve, reject) => {
-    const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${kit.kWidth}x${kit.kHeight}x24`, "-nolisten", "tcp"],
                         { stdio: ["ignore", "ignore", "ignore", "pipe"], env: home.env });
     const timer = setTimeout(() => { child.kill(); reject(new Error("Xvfb did not start")); }, 20000);
     child.stdio[3].on("data", (chunk) => {
@@ -63,7 +62,7 @@ before(async () => {
     browserName: "MiniBrowser",
     "webkitgtk:browserOptions": { binary: kMiniBrowser, args: ["--automation"] },
   }).build();
-  await driver.manage().window().setRect({ x: 0, y: 0, width: 1024, height: 768 });
+  await driver.manage().window().setRect({ x: 0, y: 0, width: kit.kWidth, height: kit.kHeight });
 });
 after(async () => {
   if (driver) await driver.quit().catch(() => {});
@@ -102,7 +101,7 @@ describe("in WebKit", () => {
     await until(() => page.evaluate(() => document.fullscreenElement !== null), "full screen");
     await click(400, 300, "right");
     await click(400, 300, "left");
-    assert.ok(await kit.waitForRegion(page, kMessage, (r) => kit.countRed(r) > 100), "no \"Raté\" after the shot");
+    assert.ok(await kit.waitForRegion(page, kit.kMessage, (r) => kit.countRed(r) > 100), "no \"Raté\" after the shot");
     await press(Key.ESCAPE);
     await until(() => page.evaluate(() => document.fullscreenElement === null), "full screen left");
     assert.equal(await state(), "playing");
