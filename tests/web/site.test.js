@@ -305,16 +305,21 @@ describe("playing with the mouse", () => {
     assert.deepEqual(await page.evaluate(() => window.menus), [true], "the browser's menu was not held back");
   }));
 
-  it("ends the game on Escape and shows the end screen, from which it plays again", () => playing("Pelmora", async (page) => {
-    // The first click takes full screen, where the page asks for the Escape key.
-    await page.evaluate(() => {
+  it("ends the game on Escape and shows the end screen, from which it plays again", () => inFreshPage(async (page) => {
+    // The program chosen on the menu takes full screen with the click, and the page asks for
+    // the Escape key there.
+    page.problems = [];
+    page.on("pageerror", (error) => page.problems.push(String(error)));
+    await page.evaluateOnNewDocument(() => {
       const lock = navigator.keyboard.lock.bind(navigator.keyboard);
       const unlock = navigator.keyboard.unlock.bind(navigator.keyboard);
       navigator.keyboard.lock = (keys) => lock(keys).then(() => { window.locked = keys; });
       navigator.keyboard.unlock = () => { window.locked = null; unlock(); };
     });
-    await click(page, 500, 400, "left");
-    await page.waitForFunction(() => document.fullscreenElement && window.locked, { timeout: 5000 });
+    await page.goto(url);
+    await page.click('[data-program="Pelmora"]');
+    await page.waitForFunction(() => window.pelmoraPage.firstFrameMs !== null && document.fullscreenElement && window.locked,
+                               { timeout: 10000 });
     assert.deepEqual(await page.evaluate(() => window.locked), ["Escape"]);
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 5000 });
@@ -332,6 +337,7 @@ describe("playing with the mouse", () => {
                                { timeout: 10000 });
     assert.equal(await state(page), "playing");
     assert.ok(kit.shows(await kit.grab(page), kit.picture("Titre.bmp"), kTitle.x, kTitle.y), "no new game");
+    assert.deepEqual(page.problems, []);
   }));
 
   it("plays a whole game, says how to leave its board, and leaves it on a click; says nothing in the console and stores nothing",
