@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // A plain static server for the site, on 127.0.0.1 only: what any static host does, and no
-// more (no compression, no special headers). `scripts/web.sh play` runs it; the browser tests
-// and the benchmark start it in-process, where `replaced` serves other bytes for some paths.
+// more (no special headers). Like most hosts it compresses text (the page, scripts) for a
+// browser that accepts gzip, and sends files that are compressed already as they are.
+// `scripts/web.sh play` runs it; the browser tests and the benchmark start it in-process, where
+// `replaced` serves other bytes for some paths.
 //   node scripts/serve.js <folder> [port]     (port 0 or taken: any free one)
 // A bad address gets a 400, a folder named without its final slash a redirect to it, and a
 // file that fails while it is sent ends that answer only: the server goes on serving.
@@ -9,6 +11,7 @@
 const fs = require("fs");
 const http = require("http");
 const path = require("path");
+const zlib = require("zlib");
 
 const kTypes = {
   ".html": "text/html; charset=utf-8",
@@ -19,6 +22,8 @@ const kTypes = {
   ".txt": "text/plain; charset=utf-8",
   ".css": "text/css; charset=utf-8",
 };
+// What a host compresses on the way: text.
+const kCompressed = new Set([".html", ".js", ".txt", ".css"]);
 
 // The path that `address` (a request's URL) names, decoded; null for an address that names
 // none (bad percent-encoding, a NUL).
@@ -71,13 +76,19 @@ function serve(folder, { port = 0, replaced = {} } = {}) {
         notFound(response);
         return;
       }
-      response.writeHead(200, { "Content-Type": type, "Content-Length": stat.size, "Cache-Control": "no-cache" });
+      const gzip = kCompressed.has(path.extname(name)) && /\bgzip\b/.test(request.headers["accept-encoding"] || "");
+      const headers = { "Content-Type": type, "Cache-Control": "no-cache", Vary: "Accept-Encoding" };
+      if (gzip) headers["Content-Encoding"] = "gzip";
+      else headers["Content-Length"] = stat.size;
+      response.writeHead(200, headers);
       if (request.method === "HEAD") {
         response.end();
         return;
       }
       // A read that fails part way ends this answer short, which the client sees as such.
-      fs.createReadStream(file).on("error", () => response.destroy()).pipe(response);
+      const stream = fs.createReadStream(file).on("error", () => response.destroy());
+      if (gzip) stream.pipe(zlib.createGzip()).pipe(response);
+      else stream.pipe(response);
     });
   });
   return new Promise((resolve, reject) => {

@@ -7,6 +7,7 @@ const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
+const zlib = require("zlib");
 const { after, before, describe, it } = require("node:test");
 const { serve } = require("../../scripts/serve.js");
 
@@ -16,6 +17,8 @@ before(async () => {
   fs.writeFileSync(path.join(folder, "index.html"), "<p>site</p>");
   fs.mkdirSync(path.join(folder, "sub"));
   fs.writeFileSync(path.join(folder, "sub", "index.html"), "<p>sub</p>");
+  fs.writeFileSync(path.join(folder, "page.js"), "let a = 1;\n".repeat(1000));
+  fs.writeFileSync(path.join(folder, "data.gz"), zlib.gzipSync("stored compressed"));
   let url;
   ({ server, url } = await serve(folder));
   port = new URL(url).port;
@@ -26,13 +29,14 @@ after(() => {
 });
 
 // The raw request line's path is sent as it is written (no client-side clean-up).
-function get(address) {
+function get(address, headers = {}) {
   return new Promise((resolve, reject) => {
-    const request = http.request({ host: "127.0.0.1", port, path: address, method: "GET" }, (response) => {
-      let body = "";
-      response.setEncoding("utf8");
-      response.on("data", (chunk) => { body += chunk; });
-      response.on("end", () => resolve({ status: response.statusCode, location: response.headers.location, body }));
+    const request = http.request({ host: "127.0.0.1", port, path: address, method: "GET", headers }, (response) => {
+      const chunks = [];
+      response.on("data", (chunk) => chunks.push(chunk));
+      response.on("end", () => resolve({ status: response.statusCode, location: response.headers.location,
+                                         encoding: response.headers["content-encoding"], bytes: Buffer.concat(chunks),
+                                         body: Buffer.concat(chunks).toString("utf8") }));
     });
     request.on("error", reject);
     request.end();
@@ -62,6 +66,24 @@ describe("serve.js", () => {
       if (row.body) assert.equal(answer.body, row.body, row.address);
       // Still serving after each.
       assert.equal((await get("/index.html")).status, 200, `after ${row.address}`);
+    }
+  });
+
+  it("compresses text for a browser that accepts gzip, as hosts do, and sends a compressed file as it is", async () => {
+    const script = fs.readFileSync(path.join(folder, "page.js"));
+    const stored = fs.readFileSync(path.join(folder, "data.gz"));
+    const rows = [
+      { address: "/page.js", accept: "gzip, deflate, br", encoding: "gzip", body: script },
+      { address: "/page.js", accept: undefined, encoding: undefined, body: script },
+      { address: "/data.gz", accept: "gzip", encoding: undefined, body: stored },
+    ];
+    for (const row of rows) {
+      const answer = await get(row.address, row.accept ? { "Accept-Encoding": row.accept } : {});
+      assert.equal(answer.status, 200, row.address);
+      assert.equal(answer.encoding, row.encoding, `${row.address} for ${row.accept}`);
+      const body = row.encoding === "gzip" ? zlib.gunzipSync(answer.bytes) : answer.bytes;
+      assert.ok(body.equals(row.body), `${row.address} for ${row.accept}`);
+      if (row.encoding === "gzip") assert.ok(answer.bytes.length < script.length / 10, "not compressed");
     }
   });
 });
