@@ -31,12 +31,40 @@ function freePort() {
   });
 }
 
-let server, url, xvfb, driverProcess, driver, home;
+let server, url, xvfb, display, home;
+const drivers = [];  // every WebKitWebDriver started, and its session, ended after the tests
+
+// A MiniBrowser session through a WebKitWebDriver of its own, started with `env` added to
+// the tests' environment (JavaScriptCore reads its options from there).
+async function startWebKit(env = {}) {
+  const port = await freePort();
+  const child = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"],
+                      { env: { ...baseEnv(), ...env }, stdio: "ignore" });
+  const started = { child, driver: null };
+  drivers.push(started);
+  await until(() => new Promise((resolve) => {
+    const socket = net.connect(port, "127.0.0.1", () => { socket.end(); resolve(true); }).on("error", () => resolve(false));
+  }), "WebKitWebDriver listening");
+  started.driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+    browserName: "MiniBrowser",
+    "webkitgtk:browserOptions": { binary: kMiniBrowser, args: ["--automation"] },
+  }).build();
+  await started.driver.manage().window().setRect({ x: 0, y: 0, width: kit.kWidth, height: kit.kHeight });
+  return started.driver;
+}
+function baseEnv() {
+  const env = { ...home.env, DISPLAY: `:${display.trim()}`, WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+                GDK_BACKEND: "x11", NO_AT_BRIDGE: "1" };
+  delete env.WAYLAND_DISPLAY;
+  return env;
+}
+
+let driver;
 before(async () => {
   ({ server, url } = await kit.serve(kit.siteFolder()));
   home = kit.throwawayHome("webkit");
   // An X screen of its own: Xvfb names its display on the descriptor it is given.
-  let display = "";
+  display = "";
   xvfb = await new Promise((resolve, reject) => {
     const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${kit.kWidth}x${kit.kHeight}x24`, "-nolisten", "tcp"],
                         { stdio: ["ignore", "ignore", "ignore", "pipe"], env: home.env });
@@ -50,23 +78,11 @@ before(async () => {
     });
     child.on("exit", (code) => { clearTimeout(timer); reject(new Error(`Xvfb ended (${code})`)); });
   });
-  const env = { ...home.env, DISPLAY: `:${display.trim()}`, WEBKIT_DISABLE_COMPOSITING_MODE: "1",
-                GDK_BACKEND: "x11", NO_AT_BRIDGE: "1" };
-  delete env.WAYLAND_DISPLAY;
-  const port = await freePort();
-  driverProcess = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env, stdio: "ignore" });
-  await until(() => new Promise((resolve) => {
-    const socket = net.connect(port, "127.0.0.1", () => { socket.end(); resolve(true); }).on("error", () => resolve(false));
-  }), "WebKitWebDriver listening");
-  driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-    browserName: "MiniBrowser",
-    "webkitgtk:browserOptions": { binary: kMiniBrowser, args: ["--automation"] },
-  }).build();
-  await driver.manage().window().setRect({ x: 0, y: 0, width: kit.kWidth, height: kit.kHeight });
+  driver = await startWebKit();
 });
 after(async () => {
-  if (driver) await driver.quit().catch(() => {});
-  for (const child of [driverProcess, xvfb]) if (child && child.exitCode === null) child.kill();
+  for (const { driver: session } of drivers) if (session) await session.quit().catch(() => {});
+  for (const child of [...drivers.map((started) => started.child), xvfb]) if (child && child.exitCode === null) child.kill();
   if (server) server.close();
   if (home) require("fs").rmSync(home.folder, { recursive: true, force: true });
 });
@@ -108,5 +124,17 @@ describe("in WebKit", () => {
     await press(Key.ESCAPE);
     await until(async () => (await state()) === "ended", "the end screen");
     assert.equal(await page.evaluate(() => window.pelmoraPage.exitStatus), 0);
+  });
+
+  it("without WebAssembly's SIMD (as in a Safari before 16.4) says the browser cannot run the game, and what to do", async () => {
+    const old = await startWebKit({ JSC_useWasmSIMD: "false" });
+    const oldPage = { evaluate: (fn, ...args) => old.executeScript(fn, ...args) };
+    await old.get(`${url}?program=Pelmora`);
+    await until(() => oldPage.evaluate(() => window.pelmoraPage && (window.pelmoraPage.firstFrameMs !== null ||
+                                                                    document.body.dataset.state === "failed")), "an answer");
+    const [line, advice] = await oldPage.evaluate(() => ["failure-line", "failure-advice"].map(
+      (id) => document.getElementById(id).textContent));
+    assert.match(line, /^Pelmora could not be loaded: Pelmora\.wasm: /);
+    assert.equal(advice, "This browser cannot run the game: play it in a recent Firefox, Chromium or Safari.");
   });
 });
