@@ -114,6 +114,18 @@ describe("on a phone, by touch alone", () => {
       return false;
     });
     assert.ok(drawn, `no rifle at (${aim.x.toFixed(1)}, ${aim.y.toFixed(1)}) of the frame`);
+    // The frame scaled anew (the browser's bars gone, say): a finger put down leaves the rifle
+    // where it was in the frame.
+    await page.setViewport({ ...kLandscape, width: 800 });
+    await page.waitForFunction(() => document.getElementById("canvas").getBoundingClientRect().left < 150, { timeout: 5000 });
+    await page.evaluate(() => { window.mouse = []; });
+    await fingers.send("touchStart", [[400, 300]]);
+    await fingers.send("touchEnd", []);
+    const put = await page.evaluate(() => window.mouse[window.mouse.length - 1]);
+    const still = await toFrame(page, put.x, put.y);
+    assert.ok(Math.abs(still.x - aim.x) <= 2 && Math.abs(still.y - aim.y) <= 2,
+              `the rifle went from (${aim.x.toFixed(1)}, ${aim.y.toFixed(1)}) to (${still.x.toFixed(1)}, ${still.y.toFixed(1)})`);
+    await page.setViewport(kLandscape);
     // A long drag out of the frame: the mouse stays inside it.
     await fingers.drag(start, -2000, 2000, 5);
     const out = await page.evaluate(() => window.mouse[window.mouse.length - 1]);
