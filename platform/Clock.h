@@ -28,7 +28,7 @@ class SteadyClock final : public Clock {
     const auto elapsed = std::chrono::steady_clock::now() - origin_;
     return std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
   }
-  // How the wait is done is each system's own (platform/<system>/SteadyClock.cpp): on the
+  // How the wait is done is each system's own (platform/desktop/ and platform/web/ SteadyClock.cpp): on the
   // desktop it sleeps, then spins to the deadline; in the browser, whose page has one thread
   // and paces the loop by animation frames, it returns at once and never spins.
   void WaitUntilNs(std::int64_t deadlineNs) override;

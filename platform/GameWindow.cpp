@@ -10,6 +10,7 @@
 #include "platform/FontFile.h"
 #include "platform/Screen.h"
 #include "platform/SdlDriver.h"
+#include "platform/VideoChoice.h"
 #include "platform/WindowShow.h"
 
 namespace pelmora {
@@ -34,19 +35,10 @@ int CharCode(const SDL_Keysym& key) {
   return code;
 }
 
-// The video drivers that show a window on a screen (a browser's canvas, for emscripten). SDL
-// would otherwise fall back, with no display, to its offscreen driver, and the game would run
-// unseen.
-constexpr std::array<std::string_view, 5> kRealVideoDrivers = {"x11", "wayland", "kmsdrm", "windows", "emscripten"};
-
-bool IsRealVideoDriver(std::string_view name) {
-  return std::find(kRealVideoDrivers.begin(), kRealVideoDrivers.end(), name) != kRealVideoDrivers.end();
-}
-
 }  // namespace
 
 bool StartVideo(std::string& error) {
-  return StartSdlDriver(SDL_INIT_VIDEO, IsRealVideoDriver, "this SDL has no driver for a real screen", error);
+  return StartSdlDriver(SDL_INIT_VIDEO, VideoDriverUsable, "this SDL has no driver for a real screen", error);
 }
 
 GameWindow::GameWindow(Clock& clock, WindowEvents& events)
@@ -88,8 +80,7 @@ bool GameWindow::Load() {
   // The click that gives the window focus is a click of the game too.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // On Windows: the full-screen frame in real screen pixels, not blurred by the desktop's scaling.
-  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  SetSystemVideoHints();
 
   if (std::string why; !StartVideo(why)) {
     loadError_ = "no display: " + why;

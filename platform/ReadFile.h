@@ -2,7 +2,8 @@
 // Reading one of the game's files whole, safely: only a regular file is read, without ever
 // blocking on it, and only up to a limit. A FIFO, a device (/dev/zero, a terminal), a
 // directory or a file larger than the limit is refused with a reason, and nothing of it is
-// kept. Each system has its own file for this; the build picks the one for its system.
+// kept. The same rules on every system (ReadFile.cpp), over the system's own file calls
+// (SystemFile.h).
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,5 @@
-// On Windows the program runs its own loop: each iteration waits for the display's next refresh.
+// On the desktop (Linux, Windows) the program runs its own loop: each iteration waits for the
+// display's next refresh.
 #include "platform/FrameLoop.h"
 
 namespace pelmora {

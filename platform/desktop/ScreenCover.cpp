@@ -1,4 +1,4 @@
-// On Windows the game window goes full screen at the desktop's size.
+// On the desktop (Linux, Windows) the game window goes full screen at the desktop's size.
 #include "platform/ScreenCover.h"
 
 namespace pelmora {

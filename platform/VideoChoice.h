@@ -1,0 +1,18 @@
+#pragma once
+// Which of SDL's video drivers the game window may start on, and the settings for the window
+// that only one system needs. Each system has its own file for this; the build picks the one
+// for its system.
+
+#include <string_view>
+
+namespace pelmora {
+
+// Whether SDL's video driver `name` shows a window on a real screen (a browser's canvas, in
+// the browser). SDL would otherwise fall back, with no display, to its offscreen driver, and
+// the game would run unseen.
+bool VideoDriverUsable(std::string_view name);
+
+// Sets the SDL hints that only this system needs, before the video starts.
+void SetSystemVideoHints();
+
+}  // namespace pelmora
