@@ -18,6 +18,9 @@ void StopHeapCount();
 void ResetHeapCount();
 long HeapAllocations();
 
+// For each system's allocator hooks (heap_counter.cpp in tests/<system>/): one allocation.
+void CountAllocation();
+
 // Bytes of heap in use by the whole process now.
 std::size_t HeapBytesInUse();
 // Resident memory of the process now, kilobytes (0 when unknown).

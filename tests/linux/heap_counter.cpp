@@ -4,7 +4,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,21 +23,10 @@ std::size_t __sanitizer_get_current_allocated_bytes();
 }
 #endif
 
-namespace {
-
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-void Count() {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-}  // namespace
-
 #ifdef PELMORA_ASAN
 
 namespace {
-void OnMalloc(const volatile void* /*pointer*/, std::size_t /*size*/) { Count(); }
+void OnMalloc(const volatile void* /*pointer*/, std::size_t /*size*/) { pelmora::test::CountAllocation(); }
 void OnFree(const volatile void* /*pointer*/) {}
 [[maybe_unused]] const int kHooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
 }  // namespace
@@ -53,27 +41,27 @@ void* __libc_realloc(void* pointer, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 
 void* malloc(std::size_t size) noexcept {
-  Count();
+  pelmora::test::CountAllocation();
   return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) noexcept {
-  Count();
+  pelmora::test::CountAllocation();
   return __libc_calloc(count, size);
 }
 void* realloc(void* pointer, std::size_t size) noexcept {
-  Count();
+  pelmora::test::CountAllocation();
   return __libc_realloc(pointer, size);
 }
 void* memalign(std::size_t alignment, std::size_t size) noexcept {
-  Count();
+  pelmora::test::CountAllocation();
   return __libc_memalign(alignment, size);
 }
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-  Count();
+  pelmora::test::CountAllocation();
   return __libc_memalign(alignment, size);
 }
 int posix_memalign(void** pointer, std::size_t alignment, std::size_t size) noexcept {
-  Count();
+  pelmora::test::CountAllocation();
   *pointer = __libc_memalign(alignment, size);
   constexpr int kNoMemory = 12;  // ENOMEM
   return *pointer != nullptr ? 0 : kNoMemory;
@@ -83,11 +71,6 @@ int posix_memalign(void** pointer, std::size_t alignment, std::size_t size) noex
 #endif
 
 namespace pelmora::test {
-
-void StartHeapCount() { gCounting = true; }
-void StopHeapCount() { gCounting = false; }
-void ResetHeapCount() { gAllocations = 0; }
-long HeapAllocations() { return gAllocations.load(); }
 
 std::size_t HeapBytesInUse() {
 #ifdef PELMORA_ASAN

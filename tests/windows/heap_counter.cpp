@@ -7,29 +7,21 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-void Count() {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-
 void* CountedMalloc(std::size_t size) {
-  Count();
+  pelmora::test::CountAllocation();
   return std::malloc(size);
 }
 void* CountedCalloc(std::size_t count, std::size_t size) {
-  Count();
+  pelmora::test::CountAllocation();
   return std::calloc(count, size);
 }
 void* CountedRealloc(void* pointer, std::size_t size) {
-  Count();
+  pelmora::test::CountAllocation();
   return std::realloc(pointer, size);
 }
 
@@ -38,7 +30,7 @@ void* CountedRealloc(void* pointer, std::size_t size) {
 [[maybe_unused]] const int kSdlHooked = SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, std::free);
 
 void* New(std::size_t size) {
-  Count();
+  pelmora::test::CountAllocation();
   if (void* p = std::malloc(size != 0 ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -48,11 +40,11 @@ void* New(std::size_t size) {
 void* operator new(std::size_t size) { return New(size); }
 void* operator new[](std::size_t size) { return New(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  Count();
+  pelmora::test::CountAllocation();
   return std::malloc(size != 0 ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  Count();
+  pelmora::test::CountAllocation();
   return std::malloc(size != 0 ? size : 1);
 }
 void operator delete(void* p) noexcept { std::free(p); }
@@ -63,11 +55,6 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace pelmora::test {
-
-void StartHeapCount() { gCounting = true; }
-void StopHeapCount() { gCounting = false; }
-void ResetHeapCount() { gAllocations = 0; }
-long HeapAllocations() { return gAllocations.load(); }
 
 // The process's private memory: the heap and whatever else it commits.
 std::size_t HeapBytesInUse() {
