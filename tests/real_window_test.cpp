@@ -79,6 +79,17 @@ using test::ReadFile;
 // ---- The X server ---------------------------------------------------------------------------------
 
 // An Xvfb of its own on a free display number, which it picks itself.
+// Polls `holds` until it is true, for at most `limit`; whether it came true.
+template <typename Holds>
+bool Eventually(Holds holds, std::chrono::milliseconds limit = 5s) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+  return true;
+}
+
 class XServer {
  public:
   XServer(int width, int height, int depth) : width_(width), height_(height) {
@@ -333,8 +344,9 @@ TEST_F(RealWindowTest, MissShowsRateWithOneCartridgeFewer) {
 
   // Before the first animal (10 s) nothing but white stands where the shot lands.
   ASSERT_TRUE(x_->MoveMouse(400, 300));
-  std::this_thread::sleep_for(100ms);
-  ASSERT_TRUE(x_->Click(3));  // hold
+  ASSERT_TRUE(x_->Click(3));  // hold, and the title goes
+  ASSERT_TRUE(CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Fusil.bmp"), 400, 300); }, 5s))
+      << "the rifle is not held at (400, 300)";
   ASSERT_TRUE(x_->Click(1));  // fire
 
   const std::optional<Picture> screen =
@@ -358,31 +370,94 @@ TEST_F(RealWindowTest, EscapeEndsWithExitZeroAndLeavesNothingOnScreen) {
   EXPECT_EQ(CountNotBlack(*screen, 0, 0, kFrameWidth, kFrameHeight), 0) << "the game left something on the screen";
 }
 
-TEST_F(RealWindowTest, MissingDeerEndsWithOneLineBeforeTheWindowShows) {
+// Every window an X server maps, as xev reports it watching the root window's substructure.
+// Mark() shows what xev has reported so far is whole: it sets a property of the root window,
+// new each time, until xev reports that too (the X server sends xev its events in order, so
+// every window mapped before then has been reported). Marked before what it watches starts,
+// it shows that xev was listening.
+class WindowWatcher {
+ public:
+  WindowWatcher(const XServer& x, const std::filesystem::path& folder)
+      : x_(x),
+        file_(folder / "xev.txt"),
+        xev_({"xev", "-root", "-event", "substructure", "-event", "property"}, {}, {x.DisplayVariable()}, file_,
+             "/dev/null") {}
+
+  bool Mark(std::chrono::milliseconds limit = 10s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      // A property that xev may have missed is set again under a new name.
+      const std::string name = "_PELMORA_MARK_" + std::to_string(++marks_);
+      if (!x_.Run("xprop -root -f " + name + " 8s -set " + name + " 1")) return false;
+      const auto retry = std::min(until, std::chrono::steady_clock::now() + 1s);
+      do {
+        if (Reported().find("(" + name + ")") != std::string::npos) return true;
+        std::this_thread::sleep_for(50ms);
+      } while (std::chrono::steady_clock::now() < retry);
+    }
+    return false;
+  }
+  std::string Reported() const { return ReadFile(file_); }
+
+ private:
+  const XServer& x_;
+  std::filesystem::path file_;
+  Child xev_;
+  int marks_ = 0;
+};
+
+// Whether the game's window is ever mapped, as a watcher listening from before the game starts
+// sees it: not when a picture is missing, as the game ends with its line before it shows its
+// window; and, the control, when all are there.
+struct MappedRow {
+  const char* name;
+  const char* missing;  // the picture taken out of the data, or nullptr
+};
+void PrintTo(const MappedRow& row, std::ostream* os) { *os << row.name; }
+const MappedRow kMappedRows[] = {
+    {"MissingDeerEndsWithOneLineBeforeTheWindowShows", "Cerf.bmp"},
+    {"AllPicturesShowTheWindow", nullptr},
+};
+
+class WindowMappedTest : public RealWindowTest, public ::testing::WithParamInterface<MappedRow> {};
+
+TEST_P(WindowMappedTest, OnlyAGameThatStartsMapsItsWindow) {
+  const MappedRow& row = GetParam();
   ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
   test::ScratchFolder data;
   std::filesystem::copy(kDataFolder, data.path(), std::filesystem::copy_options::recursive);
-  std::filesystem::remove(data.path() / "Cerf.bmp");
-  // Every window the server maps is reported by xev as a MapNotify on the root window.
-  Child watcher({"xev", "-root", "-event", "substructure"}, {}, {x_->DisplayVariable()}, scratch_.path() / "xev.txt",
-                "/dev/null");
-  std::this_thread::sleep_for(500ms);
+  if (row.missing != nullptr) std::filesystem::remove(data.path() / row.missing);
+  WindowWatcher watcher(*x_, scratch_.path());
+  ASSERT_TRUE(watcher.Mark()) << "xev does not listen";
 
   StartProgram("Pelmora", data.path());
 
-  const std::optional<int> status = game_->Wait(10s);
-  ASSERT_TRUE(status) << "the program did not end";
-  EXPECT_NE(*status, kExitSuccess);
-  const std::string errors = ReadFile(scratch_.path() / "err.txt");
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-  EXPECT_EQ(errors.rfind("Pelmora: cannot load picture \"Cerf.bmp\"", 0), 0u) << errors;
-  std::this_thread::sleep_for(300ms);
-  const std::string xev = ReadFile(scratch_.path() / "xev.txt");
-  EXPECT_EQ(CountMappedWindows(xev), 0) << "the window was shown:\n" << xev;
+  if (row.missing != nullptr) {
+    const std::optional<int> status = game_->Wait(10s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_NE(*status, kExitSuccess);
+    const std::string errors = ReadFile(scratch_.path() / "err.txt");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind("Pelmora: cannot load picture \"" + std::string(row.missing) + "\"", 0), 0u) << errors;
+  } else {
+    ASSERT_TRUE(WaitForFirstFrame()) << "no first frame; stderr: " << ReadFile(scratch_.path() / "err.txt");
+    ASSERT_TRUE(x_->Key("Escape"));
+    EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess));
+  }
+  ASSERT_TRUE(watcher.Mark()) << "xev did not report all that came before";
+  const std::string xev = watcher.Reported();
+  if (row.missing != nullptr) {
+    EXPECT_EQ(CountMappedWindows(xev), 0) << "the window was shown:\n" << xev;
+  } else {
+    EXPECT_GE(CountMappedWindows(xev), 1) << "the watcher did not see the game's window mapped:\n" << xev;
+  }
   const std::optional<Picture> screen = x_->Capture(scratch_.path());
   ASSERT_TRUE(screen);
-  EXPECT_EQ(CountNotBlack(*screen, 0, 0, kFrameWidth, kFrameHeight), 0);
+  EXPECT_EQ(CountNotBlack(*screen, 0, 0, kFrameWidth, kFrameHeight), 0) << "the game left something on the screen";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, WindowMappedTest, ::testing::ValuesIn(kMappedRows),
+                         [](const ::testing::TestParamInfo<MappedRow>& param) { return std::string(param.param.name); });
 
 // ---- Hostile machines ------------------------------------------------------------------------------
 
@@ -530,10 +605,13 @@ TEST_F(RealWindowTest, WithoutStandardErrorTheLineShowsInAMessageBox) {
       package.path(), std::vector<std::string>{x_->DisplayVariable()}, scratch_.path() / "out.txt",
       scratch_.path() / "err.txt");
 
-  ASSERT_TRUE(x_->Run("xdotool search --sync --name '^Pelmora$'")) << "no message box";
-  const std::optional<Picture> screen = x_->Capture(scratch_.path());
-  ASSERT_TRUE(screen);
-  EXPECT_GT(CountNotBlack(*screen, 312, 284, 712, 484), 10000) << "nothing shows in the middle of the screen";
+  // Wine takes its time to start on a busy machine, and paints the box after it maps it.
+  ASSERT_TRUE(Eventually([&] { return x_->Run("xdotool search --name '^Pelmora$'") || !game_->Running(); }, 45s) &&
+              game_->Running())
+      << "no message box";
+  const std::optional<Picture> screen =
+      CaptureWhen([](const Picture& s) { return CountNotBlack(s, 312, 284, 712, 484) > 10000; }, 15s);
+  EXPECT_TRUE(screen) << "nothing shows in the middle of the screen";
   EXPECT_TRUE(game_->Running()) << "the program did not wait for the box";
 
   ASSERT_TRUE(x_->Run("sh -c 'xdotool key --window $(xdotool search --name ^Pelmora$) Return'"));
@@ -546,8 +624,9 @@ TEST_F(RealWindowTest, TrainingBringsTheDeerOnTheRealClock) {
   StartProgram("Zazivuduzevi");
   ASSERT_TRUE(WaitForFirstFrame());
   ASSERT_TRUE(x_->MoveMouse(330, 280));  // the rifle stays clear of the deer
-  std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(x_->Click(3));  // hold: in training a new animal does not release the rifle
+  ASSERT_TRUE(CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Fusil.bmp"), 330, 280); }, 5s))
+      << "the rifle is not held at (330, 280)";
 
   const Point deer = kAnimalPlaces[kDeer];
   const std::optional<Picture> screen = CaptureWhen(
@@ -567,8 +646,9 @@ TEST_F(RealWindowTest, HeldShotLandsAtTheCrosshairPlusFourTimesItsSway) {
   constexpr Point kAim = {300, 200};
   constexpr int kSway = -12;  // the held sway's limit
   ASSERT_TRUE(x_->MoveMouse(kAim.x, kAim.y));
-  std::this_thread::sleep_for(100ms);
-  ASSERT_TRUE(x_->Click(3));                // hold
+  ASSERT_TRUE(x_->Click(3));  // hold
+  ASSERT_TRUE(CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Fusil.bmp"), kAim.x, kAim.y); }, 5s))
+      << "the rifle is not held at the aim";
   ASSERT_TRUE(x_->MoveMouse(20, 10));  // -5 and -4 a tick
   const Point crosshair = {kAim.x + kSway + kCrosshairOffset.x, kAim.y + kSway + kCrosshairOffset.y};
   std::optional<Picture> screen =
@@ -690,6 +770,8 @@ class WindowManager {
         process_({name, replace ? "--replace" : "--sm-disable"}, {},
                  {x.DisplayVariable(), "HOME=" + home.string(), "-DBUS_SESSION_BUS_ADDRESS"}, "/dev/null",
                  "/dev/null") {}
+  // Whether its process still runs: a manager that another replaces ends.
+  bool Running() { return process_.Running(); }
   // Waits until a window manager answers on the display.
   bool Ready() const {
     const auto until = std::chrono::steady_clock::now() + 10s;
@@ -801,13 +883,22 @@ std::vector<Desktop> DesktopCases() {
 
 class DesktopTest : public RealWindowTest, public ::testing::WithParamInterface<Desktop> {
  protected:
-  // The game's X window, once it has one.
+  // The game's X window, once it has one. A search fails when a window it looks at goes
+  // away meanwhile (a window manager reframing one): it is asked again, for a while.
   std::string GameWindowId() const {
-    std::string id = x_->Output("xdotool search --name '^Mistrane$'");
-    if (const auto end = id.find('\n'); end != std::string::npos) id.resize(end);
+    std::string id;
+    Eventually([&] {
+      id = x_->Output("xdotool search --name '^Mistrane$'");
+      if (const auto end = id.find('\n'); end != std::string::npos) id.resize(end);
+      return !id.empty();
+    });
     return id;
   }
   std::string WindowState(const std::string& id) const { return x_->Output("xprop -id " + id + " _NET_WM_STATE"); }
+  // Waits until the window is no longer viewable: minimised, or on another workspace.
+  bool GoneFromView(const std::string& id) const {
+    return Eventually([&] { return x_->Output("xwininfo -id " + id).find("IsViewable") == std::string::npos; });
+  }
   bool Focused(const std::string& id) const {
     std::string focus = x_->Output("xdotool getwindowfocus");
     if (const auto end = focus.find('\n'); end != std::string::npos) focus.resize(end);
@@ -903,14 +994,15 @@ TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
   const double shownShare = CoreShare(game_->pid(), 3s);
   // The rifle held clear of the deer's place; the press hides the title.
   ASSERT_TRUE(x_->MoveMouse(330, 280));
-  std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(x_->Click(3));
+  ASSERT_TRUE(CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Fusil.bmp"), 330, 280); }, 5s))
+      << "the rifle is not held at (330, 280)";
 
   switch (d.row.away) {
     case Away::kMinimise:
     case Away::kFoundInList:
       ASSERT_TRUE(x_->Run("xdotool windowminimize " + id));
-      std::this_thread::sleep_for(500ms);
+      EXPECT_TRUE(GoneFromView(id)) << "the window was not minimised";
       EXPECT_TRUE(game_->Running()) << "minimising ended the game";
       if (d.row.away == Away::kFoundInList) {
         EXPECT_NE(x_->Output("wmctrl -l").find("Mistrane"), std::string::npos) << "not in the window list";
@@ -927,7 +1019,7 @@ TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
       break;
     case Away::kWorkspace:
       ASSERT_TRUE(x_->Run("wmctrl -s 1"));
-      std::this_thread::sleep_for(500ms);
+      EXPECT_TRUE(GoneFromView(id)) << "the window stayed in view on another workspace";
       EXPECT_TRUE(game_->Running()) << "another workspace ended the game";
       ExpectCheapWhileUnseen(shownShare);
       ASSERT_TRUE(x_->Run("wmctrl -s 0"));
@@ -936,7 +1028,7 @@ TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
       Child other({"xlogo", "-geometry", "400x300+100+100"}, {}, {x_->DisplayVariable()}, {}, "/dev/null");
       ASSERT_TRUE(x_->Run("xdotool search --sync --class xlogo"));
       ASSERT_TRUE(x_->Run("sh -c 'xdotool windowactivate --sync $(xdotool search --class xlogo | head -n 1)'"));
-      std::this_thread::sleep_for(500ms);
+      EXPECT_TRUE(Eventually([&] { return !Focused(id); })) << "the game kept the focus";
       EXPECT_TRUE(game_->Running());
       std::this_thread::sleep_until(started + 11s);
       ASSERT_TRUE(x_->Run("wmctrl -i -a " + id));
@@ -945,7 +1037,8 @@ TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
     case Away::kReplaceWm:
     {
       auto next = std::make_unique<WindowManager>(*x_, d.windowManager, true, home.path());
-      std::this_thread::sleep_for(1s);
+      // The first manager answers until the new one has taken over, and then ends.
+      ASSERT_TRUE(Eventually([&] { return !manager->Running(); }, 10s)) << "the first window manager was not replaced";
       ASSERT_TRUE(next->Ready());
       manager = std::move(next);
       break;

@@ -235,43 +235,37 @@ TEST_F(Rules, TheMouseMovesTheAimOnlyWhileRoaming) {
   EXPECT_EQ(state.mouseY, 500);
 }
 
+enum class Axis { kX, kY };
+
 struct DriftCase {
-  int mouse;
+  Axis axis;
+  int mouse;  // along the axis; along the other, the mouse stands in its still band
   int drift;
 };
+void PrintTo(const DriftCase& c, std::ostream* os) {
+  *os << (c.axis == Axis::kX ? "x " : "y ") << c.mouse << " drifts " << c.drift;
+}
 
 class HeldDrift : public ::testing::TestWithParam<DriftCase> {};
 
-TEST_P(HeldDrift, AlongXRoundsTowardNegativeInfinity) {
+TEST_P(HeldDrift, RoundsTowardNegativeInfinityAlongEachAxis) {
+  const DriftCase& c = GetParam();
   GameState state;
-  state.mouseX = GetParam().mouse;
-  state.mouseY = 400;  // in the zero band
+  state.mouseX = c.axis == Axis::kX ? c.mouse : 550;
+  state.mouseY = c.axis == Axis::kY ? c.mouse : 400;
   UpdateSway(state);
-  EXPECT_EQ(state.swayX, GetParam().drift) << "mouse x " << GetParam().mouse;
-  EXPECT_EQ(state.swayY, 0);
+  EXPECT_EQ(c.axis == Axis::kX ? state.swayX : state.swayY, c.drift);
+  EXPECT_EQ(c.axis == Axis::kX ? state.swayY : state.swayX, 0) << "the other axis drifted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, HeldDrift,
-                         ::testing::Values(DriftCase{0, -6}, DriftCase{411, -2}, DriftCase{412, -1},
-                                           DriftCase{511, -1}, DriftCase{512, 0},
-                                           DriftCase{611, 0}, DriftCase{612, 1},
-                                           DriftCase{1023, 5}));
-
-class HeldDriftY : public ::testing::TestWithParam<DriftCase> {};
-
-TEST_P(HeldDriftY, AlongYRoundsTowardNegativeInfinity) {
-  GameState state;
-  state.mouseX = 550;  // in the zero band
-  state.mouseY = GetParam().mouse;
-  UpdateSway(state);
-  EXPECT_EQ(state.swayY, GetParam().drift) << "mouse y " << GetParam().mouse;
-  EXPECT_EQ(state.swayX, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Bands, HeldDriftY,
-                         ::testing::Values(DriftCase{0, -4}, DriftCase{383, -1},
-                                           DriftCase{384, 0}, DriftCase{483, 0},
-                                           DriftCase{484, 1}, DriftCase{767, 3}));
+                         ::testing::Values(DriftCase{Axis::kX, 0, -6}, DriftCase{Axis::kX, 411, -2},
+                                           DriftCase{Axis::kX, 412, -1}, DriftCase{Axis::kX, 511, -1},
+                                           DriftCase{Axis::kX, 512, 0}, DriftCase{Axis::kX, 611, 0},
+                                           DriftCase{Axis::kX, 612, 1}, DriftCase{Axis::kX, 1023, 5},
+                                           DriftCase{Axis::kY, 0, -4}, DriftCase{Axis::kY, 383, -1},
+                                           DriftCase{Axis::kY, 384, 0}, DriftCase{Axis::kY, 483, 0},
+                                           DriftCase{Axis::kY, 484, 1}, DriftCase{Axis::kY, 767, 3}));
 
 TEST(HeldSway, StaysWithinTwelveHoweverLongTheMouseStaysOff) {
   GameState state;

@@ -21,8 +21,12 @@ fail() {
 
 folders=("$work/a" "$work/second/build-tree/of-the-same-commit")
 umasks=(022 002)
+started=
 for i in 0 1; do
   tree=${folders[$i]}
+  # The second build starts at another second than the first, whatever the machine's speed.
+  while [[ $(date +%s) == "$started" ]]; do sleep 0.1; done
+  started=$(date +%s)
   echo "== build $((i + 1)) in $tree, umask ${umasks[$i]}, at $(date -u +%T)"
   mkdir -p "$tree"
   git -C "$src" archive --format=tar HEAD | tar -x -C "$tree"
@@ -34,7 +38,6 @@ for i in 0 1; do
     cpack --config "$tree/build/CPackConfig.cmake" -B "$tree/out" >"$work/cpack$i.log" 2>&1 ||
       { cat "$work/cpack$i.log" >&2; exit 1; }
   ) || fail "build $((i + 1)) failed"
-  sleep 1  # the second build starts at another second, whatever the machine's speed
 done
 
 debs=()
