@@ -1,5 +1,5 @@
 // What each frame of the running game costs, next to what moving one frame's pixels must
-// cost: a memcpy of 1024 x 768 x 2 bytes, measured in the same run. On the built pictures and
+// cost: a memcpy of the frame's 2-byte pixels, measured in the same run. On the built pictures and
 // the real display layer, with SDL's dummy video and audio drivers.
 //
 // After Google Benchmark's own table it prints a summary: each measure as time per frame, as
@@ -291,7 +291,7 @@ GameState FullTrophyBoard(const GameState& playing, const SpriteSet& sprites) {
   over.impactVisible = false;
   over.message = text::kNone;
   for (int species = 1; species <= kSpeciesCount; ++species) {
-    // As many pictures as fit in the row: 40 j - 30 + width <= 1024.
+    // As many pictures as fit in the row: 40 j - 30 + width <= the frame's width.
     const int width = sprites.Animal(species).Width();
     over.trophies[species] = static_cast<std::int16_t>((dd::kScreenWidth + kTrophyIndentX - width) / kTrophySpacingX);
   }
@@ -475,8 +475,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   void PrintSummary(double coldStartUpMs, double coldStartUpCpuMs, const LoopShares& loops) const {
     const Measure* floor = Find("floor/memcpy_frame");
-    std::printf("\nFrame costs next to the floor (one memcpy of a 1024 x 768 x 2-byte frame), %u cores\n",
-                std::thread::hardware_concurrency());
+    std::printf("\nFrame costs next to the floor (one memcpy of a %d x %d x 2-byte frame), %u cores\n", kFrameWidth,
+                kFrameHeight, std::thread::hardware_concurrency());
     std::printf("(time/frame: processor time of the thread; the ratio is taken on it. wall: clock time)\n");
     std::printf("%-34s %14s %10s %14s %14s\n", "measure", "time/frame", "x floor", "allocs/frame", "wall");
     for (const char* name : kFrameMeasures) {

@@ -1,5 +1,5 @@
 // ComposeFrame in the browser's WebAssembly, next to what moving one frame's pixels costs there:
-// a memcpy of 1024 x 768 x 2 bytes, measured in the same page and the same run. Built for the
+// a memcpy of the frame's 2-byte pixels, measured in the same page and the same run. Built for the
 // browser only; `scripts/web.sh bench` runs it in headless Chromium, on the site's data package,
 // with SDL's dummy video and audio drivers. The frame measured is the training program's
 // ordinary frame after a miss: the deer, the impact mark, "Raté", the crosshair, the held
