@@ -50,8 +50,8 @@ bool Game::Fail(std::string_view what, std::string_view reason) {
 
 // ---- The frame loop --------------------------------------------------------------------------
 
-bool Game::RunIteration() {
-  if (ended_) return false;
+void Game::Draw() {
+  if (ended_) return;
   // A frame is drawn from the state alone: while the state is the one whose frame the screen
   // shows, composing and presenting would make the same pixels again, so the loop only keeps
   // the display's pace.
@@ -67,6 +67,10 @@ bool Game::RunIteration() {
     }
   }
   if (failureRecord_ == dd::DDERR_SURFACELOST) Note(display_.primary->Restore());
+}
+
+bool Game::Respond() {
+  if (ended_) return false;
   window_.DoEvents();
   // Closing the window ran ShutDown from inside the pump: nothing of the loop runs after it.
   if (ended_) return false;
@@ -133,7 +137,8 @@ int Main(bool trainingMode, Clock& clock) {
   if (!game->Start()) return game->ExitStatus();
   // The loop owns the game: where the system drives the loop beyond this call, the game lives
   // on until the loop has finished it.
-  std::function<bool()> iteration = [game] { return game->RunIteration(); };
+  std::function<void()> draw = [game] { game->Draw(); };
+  std::function<bool()> respond = [game] { return game->Respond(); };
   std::function<int()> finish = [game = std::move(game)] {
     game->ShutDown();
     // A sound device that did not close holds threads that nothing may wait for: the program
@@ -141,7 +146,7 @@ int Main(bool trainingMode, Clock& clock) {
     if (game->SoundHeld()) std::_Exit(game->ExitStatus());
     return game->ExitStatus();
   };
-  return RunFrameLoop(std::move(iteration), std::move(finish));
+  return RunFrameLoop(std::move(draw), std::move(respond), std::move(finish));
 }
 
 }  // namespace pelmora

@@ -47,7 +47,15 @@ class Game final : private WindowEvents {
   // current state, composing and presenting give way to waiting for the display's next
   // refresh, as presenting an unchanged frame would. Returns whether the loop goes on: false once
   // `running` is false or the program has ended (the window was closed). Allocates nothing.
-  bool RunIteration();
+  bool RunIteration() {
+    Draw();
+    return Respond();
+  }
+  // The iteration's two halves, for a loop that waits between them (FrameLoop.h): Draw
+  // composes, presents and restores; Respond runs the event pump and the shot-frame check, and
+  // returns whether the loop goes on. Neither does anything once the program has ended.
+  void Draw();
+  bool Respond();
 
   // Gives the display back before anything is released, releases the primary surface, the
   // back buffer, the display object and the root object in that order, closes the sound

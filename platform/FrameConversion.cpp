@@ -24,6 +24,12 @@ constexpr std::uint32_t Convert(std::uint16_t pixel) {
 }
 static_assert(Convert(0xFFFF) == 0xFFFFFEFF && Convert(0xF800) == 0xFFFF0000 && Convert(0x001F) == 0xFF0000FF);
 
+// Red in the low byte: the bytes red, green, blue, alpha in a little-endian memory.
+constexpr std::uint32_t ConvertRgba(std::uint32_t pixel) {
+  return kOpaque | (Widen5(pixel & 0x1Fu) << 16) | (Widen6((pixel >> 5u) & 0x3Fu) << 8) | Widen5(pixel >> 11u);
+}
+static_assert(ConvertRgba(0xF800) == 0xFF0000FF && ConvertRgba(0x001F) == 0xFFFF0000);
+
 void ConvertRow(const std::uint16_t* in, std::uint32_t* out, int width) {
   int x = 0;
 #if defined(__SSE2__)
@@ -73,6 +79,19 @@ void Convert565To8888(const void* in, int inPitch, void* out, int outPitch, int 
   auto* to = static_cast<std::uint8_t*>(out);
   for (int y = 0; y < height; ++y, from += inPitch, to += outPitch) {
     ConvertRow(reinterpret_cast<const std::uint16_t*>(from), reinterpret_cast<std::uint32_t*>(to), width);
+  }
+}
+
+void Convert565ToRgba(const void* in, int inPitch, void* out, int outPitch, int width, int height) {
+  static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "the RGBA bytes are written as little-endian words");
+  const auto* from = static_cast<const std::uint8_t*>(in);
+  auto* to = static_cast<std::uint8_t*>(out);
+  for (int y = 0; y < height; ++y, from += inPitch, to += outPitch) {
+    // A plain loop of arithmetic, which the compiler turns into vector instructions (in the
+    // browser, WebAssembly's: four pixels at a time).
+    const auto* row = reinterpret_cast<const std::uint16_t*>(from);
+    auto* converted = reinterpret_cast<std::uint32_t*>(to);
+    for (int x = 0; x < width; ++x) converted[x] = ConvertRgba(row[x]);
   }
 }
 

@@ -18,4 +18,8 @@ bool ConversionMatchesSdl(std::uint32_t format);
 // green as SDL widens it. Allocates nothing.
 void Convert565To8888(const void* in, int inPitch, void* out, int outPitch, int width, int height);
 
+// The same colours as Convert565To8888, as the bytes red, green, blue and 0xFF in memory order
+// (what a browser's ImageData holds). Allocates nothing.
+void Convert565ToRgba(const void* in, int inPitch, void* out, int outPitch, int width, int height);
+
 }  // namespace pelmora::dd

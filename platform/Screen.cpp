@@ -1,7 +1,5 @@
 #include "platform/Screen.h"
 
-#include "platform/FrameConversion.h"
-#include "platform/RendererChoice.h"
 #include "platform/ScreenCover.h"
 
 #include <SDL.h>
@@ -13,19 +11,6 @@
 
 namespace pelmora::dd {
 namespace {
-
-// The window's own pixel format if the renderer takes it for textures, else its first one:
-// converting the frame into the window's format ourselves keeps the renderer's scaling
-// on its fast path.
-std::uint32_t ChooseTextureFormat(SDL_Renderer* renderer, SDL_Window* window) {
-  const std::uint32_t windowFormat = SDL_GetWindowPixelFormat(window);
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.num_texture_formats == 0) return windowFormat;
-  for (std::uint32_t i = 0; i < info.num_texture_formats; ++i) {
-    if (info.texture_formats[i] == windowFormat) return windowFormat;
-  }
-  return info.texture_formats[0];
-}
 
 // The refresh rate assumed when the display does not say its own.
 constexpr int kDefaultRefreshHz = 60;
@@ -66,17 +51,6 @@ bool SameRow(const std::uint16_t* a, const std::uint16_t* b) {
 
 }  // namespace
 
-Scaling ChooseScaling(int outputW, int outputH, bool softwareRenderer) {
-  if (softwareRenderer || outputW <= 0 || outputH <= 0) return {};
-  const int factor = std::min(outputW / kScreenWidth, outputH / kScreenHeight);
-  if (factor < 2) return {};
-  // The frame is as wide as the output when the output is the narrower shape, else as high.
-  const bool widthBound = static_cast<long long>(outputW) * kScreenHeight <= static_cast<long long>(outputH) * kScreenWidth;
-  const bool whole = widthBound ? outputW == factor * kScreenWidth : outputH == factor * kScreenHeight;
-  if (whole) return {};
-  return {factor};
-}
-
 Colour ReadRgb565(const SDL_Surface* surface, int x, int y) {
   if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return kInvalidColour;
   const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
@@ -100,60 +74,12 @@ Screen::~Screen() {
   SDL_FreeSurface(primary_);
 }
 
-HRESULT Screen::CreateRenderer(std::string& error) {
-  // Hardware when the machine has it; otherwise, or when it fails, SDL's software renderer.
-  // No renderer is made only to be looked at and dropped.
-  renderer_ = PreferAcceleratedRenderer() ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
-    error = std::string("cannot draw into the game window: ") + SDL_GetError();
-    return ERR_NODISPLAY;
-  }
-  SDL_RendererInfo info;
-  const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
-  softwareRenderer_ = !known || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  rendererWaits_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+HRESULT Screen::MakeOutput(std::string& error) {
+  output_ = FrameOutput::Make(window_, error);
+  if (output_ == nullptr) return ERR_NODISPLAY;
   periodNs_ = RefreshPeriodNs(window_);
-  scaling_ = {};
   ForgetShown();
-  textureFormat_ = ChooseTextureFormat(renderer_, window_);
-  texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                               kScreenHeight);
-  if (texture_ == nullptr || SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight) != 0 ||
-      !MakeTextureView()) {
-    error = "cannot show the " + ScreenModeText() + " screen: " + SDL_GetError();
-    DestroyRenderer();
-    return ERR_GENERIC;
-  }
-  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-  fastConversion_ = ConversionMatchesSdl(textureFormat_);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);  // the letterbox bars
   return DD_OK;
-}
-
-// A surface header over the texture's locked pixels, made once: converting the frame is then
-// a blit between two fixed surfaces, which reuses its blit map and allocates nothing.
-bool Screen::MakeTextureView() {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-  SDL_UnlockTexture(texture_);
-  textureView_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, kScreenWidth, kScreenHeight,
-                                                    SDL_BITSPERPIXEL(textureFormat_), pitch, textureFormat_);
-  return textureView_ != nullptr;
-}
-
-void Screen::DestroyRenderer() {
-  if (textureView_ != nullptr) SDL_FreeSurface(textureView_);
-  textureView_ = nullptr;
-  if (wholeScaled_ != nullptr) SDL_DestroyTexture(wholeScaled_);
-  wholeScaled_ = nullptr;
-  scaling_ = {};
-  ForgetShown();
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
 }
 
 HRESULT Screen::Take(std::string& error) {
@@ -178,17 +104,18 @@ HRESULT Screen::Take(std::string& error) {
       return ERR_UNSUPPORTEDMODE;
     }
   }
-  const HRESULT made = CreateRenderer(error);
+  const HRESULT made = MakeOutput(error);
   if (Failed(made)) {
     SDL_SetWindowFullscreen(window_, 0);
     return made;
   }
-  // Mouse events queued before the renderer existed carry window pixels, not game pixels (so
-  // under Wine): dropped, so that the first frame aims where the next event says.
+  // Mouse events queued before the output existed carry window pixels, not game pixels (so
+  // under Wine, where SDL's renderer maps them): dropped, so that the first frame aims where
+  // the next event says.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
-  // Where the pointer stands now, as a motion the renderer maps into game pixels like any
-  // other: the first frame aims there, before the pointer first moves.
+  // Where the pointer stands now, as a motion mapped into game pixels like any other: the
+  // first frame aims there, before the pointer first moves.
   int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0;
   SDL_GetGlobalMouseState(&pointerX, &pointerY);
   SDL_GetWindowPosition(window_, &windowX, &windowY);
@@ -236,7 +163,8 @@ void Screen::GiveBack() {
   if (!taken_) return;
   SDL_SetWindowFullscreen(window_, 0);
   SDL_HideWindow(window_);
-  DestroyRenderer();
+  output_.reset();
+  ForgetShown();
   taken_ = false;
   lost_ = false;
 }
@@ -262,66 +190,17 @@ HRESULT Screen::Present() {
 }
 
 HRESULT Screen::Show() {
-  // The texture still holds the frame shown last, outside the rows that changed since.
-  const SDL_Rect rows = fastConversion_ ? SDL_Rect{0, changedTop_, kScreenWidth, changedBottom_ - changedTop_}
-                                        : SDL_Rect{0, 0, kScreenWidth, kScreenHeight};
+  const int top = changedTop_, bottom = changedBottom_;
   changedTop_ = 0;
   changedBottom_ = kScreenHeight;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) != 0) {
-    lost_ = true;
-    return DDERR_SURFACELOST;
-  }
-  int converted = 0;
-  if (fastConversion_) {
-    const auto* from = static_cast<const std::uint8_t*>(primary_->pixels) + rows.y * primary_->pitch;
-    Convert565To8888(from, primary_->pitch, pixels, pitch, kScreenWidth, rows.h);
-  } else {
-    textureView_->pixels = pixels;  // the locked memory may move between locks; the pitch does not
-    textureView_->pitch = pitch;
-    converted = SDL_BlitSurface(primary_, nullptr, textureView_, nullptr);
-  }
-  SDL_UnlockTexture(texture_);
-  // The frame covers the whole output unless the real screen's shape leaves bars to clear.
-  int outputW = 0, outputH = 0;
-  const bool sized = SDL_GetRendererOutputSize(renderer_, &outputW, &outputH) == 0;
-  const bool bars = !sized || outputW != kScreenWidth || outputH != kScreenHeight;
-  const bool sharp = sized && UpdateScaling(outputW, outputH);
-  bool failed = converted != 0;
-  if (!failed && sharp) {
-    failed = SDL_SetRenderTarget(renderer_, wholeScaled_) != 0 || SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0;
-    failed = SDL_SetRenderTarget(renderer_, nullptr) != 0 || failed;
-  }
-  if (failed || (bars && SDL_RenderClear(renderer_) != 0) ||
-      SDL_RenderCopy(renderer_, sharp ? wholeScaled_ : texture_, nullptr, nullptr) != 0) {
+  if (!output_->Show(*primary_, top, bottom)) {
     lost_ = true;
     ForgetShown();
     return DDERR_SURFACELOST;
   }
-  SDL_RenderPresent(renderer_);
   shownIsPrimary_ = true;
   ++counts_.shown;
   return DD_OK;
-}
-
-// Keeps the scaling and its texture fitting the output; true when the frame goes sharp.
-// Where the texture cannot be made, the frame goes nearest, as on a renderer without targets.
-bool Screen::UpdateScaling(int outputW, int outputH) {
-  const Scaling wanted = ChooseScaling(outputW, outputH, softwareRenderer_);
-  if (wanted.wholeFactor == scaling_.wholeFactor) return scaling_.wholeFactor != 0;
-  if (wholeScaled_ != nullptr) SDL_DestroyTexture(wholeScaled_);
-  wholeScaled_ = nullptr;
-  scaling_ = {};
-  if (wanted.wholeFactor == 0) return false;
-  wholeScaled_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_TARGET, kScreenWidth * wanted.wholeFactor,
-                                   kScreenHeight * wanted.wholeFactor);
-  if (wholeScaled_ == nullptr) return false;
-  SDL_SetTextureBlendMode(wholeScaled_, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  SDL_SetTextureScaleMode(wholeScaled_, SDL_ScaleModeLinear);
-  scaling_ = wanted;
-  return true;
 }
 
 // What a present with vertical sync does: return at the display's next refresh. A renderer
@@ -332,7 +211,7 @@ void Screen::WaitForRefresh(bool presented) {
   const std::int64_t due = lastRefreshNs_ + (seen_ ? periodNs_ : kUnseenPeriodNs);
   // Renderers may say they wait for the display and not do it (SDL's software renderer
   // does so): a present that waited returns about one period after the one before.
-  const bool waited = presented && rendererWaits_ && due - now < periodNs_ / 4;
+  const bool waited = presented && output_ != nullptr && output_->WaitsForDisplay() && due - now < periodNs_ / 4;
   if (!waited && now >= lastRefreshNs_ && now < due) {
     clock_.WaitUntilNs(due);
     lastRefreshNs_ = due;
@@ -347,9 +226,9 @@ HRESULT Screen::Restore() {
     lost_ = false;
     return DD_OK;
   }
-  DestroyRenderer();
+  output_.reset();
   std::string error;  // a failed restore is retried by the next loop iteration; no text needed
-  const HRESULT made = CreateRenderer(error);
+  const HRESULT made = MakeOutput(error);
   if (Failed(made)) return DDERR_SURFACELOST;
   lost_ = false;
   return DD_OK;

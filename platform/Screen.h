@@ -1,6 +1,7 @@
 #pragma once
 // Platform-internal: the emulated frame-sized RGB565 screen of the game window, and the
-// renderer that shows it on the real one. The game window owns it; the display layer drives it.
+// output that shows it on the real one (FrameOutput.h). The game window owns it; the display
+// layer drives it.
 
 #include <cstdint>
 #include <memory>
@@ -8,31 +9,17 @@
 
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
+#include "platform/FrameOutput.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace pelmora::dd {
-
-// How the frame is scaled to the real screen.
-struct Scaling {
-  // 0: straight to the final size, nearest pixel. 2 or more ("sharp"): first to this whole
-  // multiple of the frame, nearest pixel, into a texture of the renderer's, then smoothly
-  // to the final size, so that every game pixel is equally wide.
-  int wholeFactor = 0;
-};
-// Sharp where the screen is at least twice the frame's size and not a whole multiple of it,
-// on a renderer that draws on a graphics processor; nearest elsewhere. (On the processor the
-// smooth scaling to a big screen costs several frames' worth of time; at whole multiples and
-// below twice the size nearest already gives even pixels, or as even as whole ones can be.)
-Scaling ChooseScaling(int outputW, int outputH, bool softwareRenderer);
 
 class Screen {
  public:
   // The primary pixels exist from the start (black), so reading them is always safe.
   // Check Valid(): false only when SDL could not make the frame-sized surface. Presenting
-  // waits on `clock` when the renderer does not wait for the display itself.
+  // waits on `clock` when the output does not wait for the display itself.
   Screen(SDL_Window* window, Clock& clock);
   ~Screen();
   Screen(const Screen&) = delete;
@@ -41,8 +28,7 @@ class Screen {
   bool Valid() const { return primary_ != nullptr; }
 
   // Takes the display: desktop-fullscreen window at (0, 0) (a frame-sized one where the system
-  // does not cover the desktop, ScreenCover.h), renderer with vsync when offered,
-  // logical size of the frame, streaming texture in the window's pixel format.
+  // does not cover the desktop, ScreenCover.h), and the output that shows the frame in it.
   HRESULT Take(std::string& error);
   // Gives the display back; safe at any time, any number of times.
   void GiveBack();
@@ -66,11 +52,11 @@ class Screen {
   bool Covers(Point position) const;
 
   // Shows the primary pixels, then waits for the display's next refresh, like a present with
-  // vertical sync: when the renderer has none, or had nothing to show, until one refresh
+  // vertical sync: when the output has none, or had nothing to show, until one refresh
   // period (the display mode's rate, 60 Hz when unknown) after the previous present.
   // A frame identical to the one on screen is not converted, uploaded nor shown again; of a
   // changed one only the rows from its first to its last difference are converted.
-  // DDERR_SURFACELOST while lost (and when an upload fails, which marks it lost). DD_OK
+  // DDERR_SURFACELOST while lost (and when showing fails, which marks it lost). DD_OK
   // without showing anything while the display is not taken.
   HRESULT Present();
   // Whether the screen shows exactly the primary's pixels, so that presenting them again
@@ -87,7 +73,7 @@ class Screen {
   void ShowAgain() { ForgetShown(); }
   // Any other write to the primary's pixels than ExchangePixels.
   void PrimaryWritten() { ForgetShown(); }
-  // A lost device: presenting fails until Restore() recreates the renderer and texture.
+  // A lost device: presenting fails until Restore() makes the output anew.
   void MarkLost() {
     lost_ = true;
     ForgetShown();
@@ -113,14 +99,11 @@ class Screen {
     std::uint64_t unchanged = 0;
   };
   const Counts& counts() const { return counts_; }
-  // The scaling in use, and the display's refresh period that presenting keeps to.
-  Scaling scaling() const { return scaling_; }
+  // The display's refresh period that presenting keeps to.
   std::int64_t refreshPeriodNs() const { return periodNs_; }
 
  private:
-  HRESULT CreateRenderer(std::string& error);
-  void DestroyRenderer();
-  bool MakeTextureView();
+  HRESULT MakeOutput(std::string& error);
   HRESULT Show();
   // The next show converts and shows the whole frame.
   void ForgetShown() {
@@ -128,25 +111,16 @@ class Screen {
     changedTop_ = 0;
     changedBottom_ = kScreenHeight;
   }
-  bool UpdateScaling(int outputW, int outputH);
   void WaitForRefresh(bool presented);
 
   SDL_Window* window_;
   Clock& clock_;
   std::unique_ptr<std::uint16_t[]> primaryPixels_;  // under primary_, which SDL never frees
   SDL_Surface* primary_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  SDL_Surface* textureView_ = nullptr;  // the texture's pixels while locked, in its format
-  std::uint32_t textureFormat_ = 0;
-  bool fastConversion_ = false;  // Convert565To8888 gives what SDL would into textureFormat_
+  std::unique_ptr<FrameOutput> output_;  // while taken
   bool taken_ = false;
   bool lost_ = false;
   bool seen_ = true;
-  bool softwareRenderer_ = false;
-  bool rendererWaits_ = false;  // the renderer's present waits for the display (vsync)
-  Scaling scaling_;
-  SDL_Texture* wholeScaled_ = nullptr;  // the sharp path's whole-multiple texture
   // Whether the pixels on screen are exactly the primary's: set by a successful show, kept
   // by an exchange that brought identical pixels, cleared by anything else.
   bool shownIsPrimary_ = false;

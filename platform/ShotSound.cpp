@@ -9,6 +9,7 @@
 #include "platform/AudioChoice.h"
 #include "platform/ReadFile.h"
 #include "platform/SdlDriver.h"
+#include "platform/SoundRest.h"
 
 namespace pelmora {
 namespace {
@@ -125,13 +126,17 @@ void ShotSound::Device::Open() {
     } else {
       mixerOpen = true;
       chunk = Load(quoted);
+      WatchSoundForRest();
     }
   }
   SDL_AtomicSet(&opened, 1);
 }
 
 void ShotSound::Device::Close() {
-  if (mixerOpen) Mix_HaltChannel(-1);
+  if (mixerOpen) {
+    StopWatchingSound();
+    Mix_HaltChannel(-1);
+  }
   if (chunk != nullptr) Mix_FreeChunk(chunk);
   chunk = nullptr;
   if (mixerOpen) Mix_CloseAudio();
@@ -223,7 +228,7 @@ void ShotSound::Play() {
     opened_ = true;
   }
   // No free channel: this shot is silent.
-  if (opened_ && device_->chunk != nullptr) Mix_PlayChannel(-1, device_->chunk, 0);
+  if (opened_ && device_->chunk != nullptr && Mix_PlayChannel(-1, device_->chunk, 0) >= 0) SoundStarted();
 }
 
 bool ShotSound::Audible() const { return opened_ && device_->chunk != nullptr; }

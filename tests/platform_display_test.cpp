@@ -529,5 +529,29 @@ TEST(FrameConversion, GivesWhatSdlGivesForEveryColourWidthAndAlignment) {
   }
 }
 
+// In the browser the frame goes to the canvas as the bytes red, green, blue and alpha: the
+// colours SDL gives, for every colour, and rows of an odd width end where they should.
+TEST(FrameConversion, GivesTheCanvasWhatSdlGivesInItsByteOrder) {
+  constexpr int kSide = 256;  // the 65536 colours as a 256 x 256 picture
+  std::vector<std::uint16_t> colours(kSide * kSide);
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint16_t>(i);
+  std::vector<std::uint32_t> ours(colours.size()), sdls(colours.size());
+  Convert565ToRgba(colours.data(), kSide * 2, ours.data(), kSide * 4, kSide, kSide);
+  ASSERT_EQ(SDL_ConvertPixels(kSide, kSide, SDL_PIXELFORMAT_RGB565, colours.data(), kSide * 2, SDL_PIXELFORMAT_RGBA32,
+                              sdls.data(), kSide * 4),
+            0);
+  EXPECT_EQ(ours, sdls);
+
+  constexpr int kWidth = 13, kHeight = 2;  // into rows of 16 pixels, the rest left as it was
+  std::vector<std::uint32_t> narrow(16 * kHeight, 0x12345678u);
+  Convert565ToRgba(colours.data(), kSide * 2, narrow.data(), 16 * 4, kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const std::uint32_t want = x < kWidth ? sdls[static_cast<std::size_t>(y * kSide + x)] : 0x12345678u;
+      EXPECT_EQ(narrow[static_cast<std::size_t>(y * 16 + x)], want) << x << ", " << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelmora::test

@@ -4,9 +4,10 @@
 
 namespace pelmora {
 
-int RunFrameLoop(std::function<bool()> iteration, std::function<int()> finish) {
-  while (iteration()) {
-  }
+int RunFrameLoop(std::function<void()> draw, std::function<bool()> respond, std::function<int()> finish) {
+  do {
+    draw();
+  } while (respond());
   return finish();
 }
 

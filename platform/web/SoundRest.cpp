@@ -1,0 +1,90 @@
+// In the browser SDL's sound output asks the program for samples every few milliseconds, on the
+// page's one thread, whether anything plays or not: idle, that costs the page about half again
+// what all the rest of it takes. So the page's AudioContext is suspended once the last shot has
+// played out, and resumed at any press on the page (which may fire the next shot, and is what
+// lets a page start its sound) and at the latest when a shot starts. A suspended context keeps
+// its place: the shot's first samples are the first it plays once it runs again.
+#include "platform/SoundRest.h"
+
+#include <SDL_mixer.h>
+#include <emscripten.h>
+
+namespace pelmora {
+namespace {
+
+// How long the output stays awake after the last sound finished mixing: the samples already
+// handed to the browser (some tens of milliseconds) play out before it rests.
+constexpr int kPlayOutMs = 500;
+
+EM_JS(void, WatchAudioContext, (int playOutMs), {
+  var context = Module["SDL2"] && Module["SDL2"].audioContext;
+  if (!context) return;
+  var rest = { context: context, playing: 0, timer: null };
+  rest.restSoon = function() {
+    clearTimeout(rest.timer);
+    rest.timer = setTimeout(function() {
+      rest.timer = null;
+      if (rest.playing === 0 && context.state === "running") context.suspend();
+    }, playOutMs);
+  };
+  rest.wake = function() {
+    if (context.state !== "suspended") return;
+    var resumed = context.resume();
+    if (resumed && resumed.catch) resumed.catch(function() {});
+  };
+  // Running with nothing to play (after the player's first press, or a press that fired
+  // nothing): it rests again soon.
+  rest.changed = function() {
+    if (context.state === "running" && rest.playing === 0) rest.restSoon();
+  };
+  context.addEventListener("statechange", rest.changed);
+  window.addEventListener("pointerdown", rest.wake, true);
+  window.addEventListener("mousedown", rest.wake, true);  // the page's own, made from touches
+  Module["soundRest"] = rest;
+  rest.changed();
+});
+
+EM_JS(void, SoundStartedInPage, (), {
+  var rest = Module["soundRest"];
+  if (!rest) return;
+  ++rest.playing;
+  clearTimeout(rest.timer);
+  rest.timer = null;
+  rest.wake();
+});
+
+EM_JS(void, SoundFinishedInPage, (), {
+  var rest = Module["soundRest"];
+  if (!rest) return;
+  rest.playing = Math.max(0, rest.playing - 1);
+  if (rest.playing === 0) rest.restSoon();
+});
+
+EM_JS(void, StopWatchingAudioContext, (), {
+  var rest = Module["soundRest"];
+  if (!rest) return;
+  clearTimeout(rest.timer);
+  rest.context.removeEventListener("statechange", rest.changed);
+  window.removeEventListener("pointerdown", rest.wake, true);
+  window.removeEventListener("mousedown", rest.wake, true);
+  delete Module["soundRest"];
+});
+
+// From the mixer, when a channel ends (played out of the mixer, or halted).
+void ChannelFinished(int /*channel*/) { SoundFinishedInPage(); }
+
+}  // namespace
+
+void WatchSoundForRest() {
+  Mix_ChannelFinished(ChannelFinished);
+  WatchAudioContext(kPlayOutMs);
+}
+
+void SoundStarted() { SoundStartedInPage(); }
+
+void StopWatchingSound() {
+  Mix_ChannelFinished(nullptr);
+  StopWatchingAudioContext();
+}
+
+}  // namespace pelmora
