@@ -2,14 +2,20 @@
 // goal is relative, beside its baseline from the same run. `scripts/web.sh bench` runs it, with
 // PELMORA_SITE (the unzipped .zip) and PELMORA_BENCH_DIR (the build's page_compose_bench.js and
 // .wasm) set. Not a test: it prints figures, and fails only when it cannot measure.
-//   transfer    the bytes a player downloads for one program, each file gzip -9 compressed
+//   transfer    the bytes a player downloads for one program: the files the page fetched, as
+//               a host that compresses nothing sends them, and gzip -9 compressed as a host
+//               that compresses sends them (what is stored compressed, as it is)
 //   first frame from the start of the page's navigation to the program's first drawing, in a
 //               fresh browser context each time (nothing cached), served from 127.0.0.1
 //   frame rate  frames drawn per second while the mouse moves in circles, next to the page's
 //               animation frames per second (the display's rate)
+//   input to frame  from a mouse move's event to the drawing that shows the rifle at its new
+//               place, in the page, in refresh periods (the page's animation-frame interval)
 //   core share  processor time of all the browser's processes over wall time, for an empty page
-//               that runs its own animation-frame loop, the game's idle title screen, and the
-//               game while the mouse moves
+//               that runs its own animation-frame loop, the game's idle title screen with its
+//               sound on (after a shot has played) and with its sound suspended, and the game
+//               while the mouse moves
+//   sound wake  from the press that fires a shot to the page's sound output running
 //   ComposeFrame next to a memcpy of one frame, both in wasm in one page (Google Benchmark)
 "use strict";
 const fs = require("fs");
@@ -57,15 +63,128 @@ function treeCpuSeconds(pid) {
   return ticks / 100;  // USER_HZ
 }
 
-// Moves the mouse in circles over the frame for `seconds`, faster than the display's rate, so
-// that every frame differs from the one before.
-async function circle(page, seconds) {
-  const centre = await kit.toPage(page, 512, 384), edge = await kit.toPage(page, 762, 584);
+// The circle the mouse moves in: its centre and a point on its edge, in frame pixels.
+const kCircle = { centre: { x: 512, y: 384 }, edge: { x: 762, y: 584 } };
+
+// The circle in the page's CSS pixels, where the page scales the frame.
+async function onFrame(page, circleInFrame) {
+  return { centre: await kit.toPage(page, circleInFrame.centre.x, circleInFrame.centre.y),
+           edge: await kit.toPage(page, circleInFrame.edge.x, circleInFrame.edge.y) };
+}
+
+// Moves the mouse in circles for `seconds`, faster than the display's rate, so that every
+// frame differs from the one before. `where`: the circle in the page's CSS pixels (an empty
+// page shows nothing scaled: there they are the frame's).
+async function circle(page, seconds, where) {
+  const { centre, edge } = where;
   const end = Date.now() + seconds * 1000;
   for (let step = 0; Date.now() < end; ++step) {
     const angle = step * 0.05;
     await page.mouse.move(centre.x + (edge.x - centre.x) * Math.cos(angle), centre.y + (edge.y - centre.y) * Math.sin(angle));
   }
+}
+
+const percentile = (values, share) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * share))];
+
+// The game's drawings so far (countFrames must have run).
+const drawings = (page) => page.evaluate(() => window.counted.drawn);
+
+// From a mouse move's event to the first drawing of the canvas that shows the rifle at its
+// new place, for moves between two points of the frame far apart, at random moments against
+// the display's refresh. A drawing shows the move when most of the pixels that differ between
+// the frames at the two places are as at the new one (the crosshair's sway may move a few).
+// Also from the event to the animation frame after that drawing, when the browser has taken
+// the drawn frame to show. Returns {drawn, next} in milliseconds and the refresh period.
+async function inputToFrame(page, moves = 40) {
+  const places = [{ x: 300, y: 300 }, { x: 700, y: 520 }];
+  const frames = [];
+  for (const place of places) {
+    const at = await kit.toPage(page, place.x, place.y);
+    await page.mouse.move(at.x, at.y);
+    await sleep(1500);  // the sway settles
+    frames.push(await kit.grab(page));
+  }
+  const probes = [];
+  for (let i = 0; i < kit.kWidth * kit.kHeight; ++i) {
+    const a = frames[0].data.readUInt32LE(i * 4), b = frames[1].data.readUInt32LE(i * 4);
+    if (a !== b) probes.push([i, a, b]);
+  }
+  if (probes.length < 100) throw new Error(`the rifle at two places differs in ${probes.length} pixels only`);
+  const step = Math.max(1, Math.floor(probes.length / 400));
+  await page.evaluate((probes) => {
+    const canvas = document.getElementById("canvas");
+    const context = canvas.getContext("2d");
+    const watch = window.inputToFrame = { want: -1, since: null, drawn: [], next: [], frames: [] };
+    canvas.addEventListener("mousemove", (event) => { if (watch.want >= 0 && watch.since === null) watch.since = event.timeStamp; }, true);
+    const put = context.putImageData;
+    context.putImageData = function (image, ...rest) {
+      const result = put.call(this, image, ...rest);
+      if (watch.want >= 0 && watch.since !== null) {
+        const words = new Uint32Array(image.data.buffer, image.data.byteOffset, image.width * image.height);
+        let same = 0;
+        for (const probe of probes) if (words[probe[0]] === probe[1 + watch.want]) ++same;
+        if (same >= 0.8 * probes.length) {
+          const since = watch.since;
+          watch.drawn.push(performance.now() - since);
+          requestAnimationFrame((time) => watch.next.push(time - since));
+          watch.want = -1;
+        }
+      }
+      return result;
+    };
+    const frame = (time) => {
+      watch.frames.push(time);
+      if (watch.frames.length < 600) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  }, probes.filter((_, i) => i % step === 0));
+  let missed = 0;
+  for (let move = 0; move < moves; ++move) {
+    const to = move % 2;  // from the place reached last to the other
+    const at = await kit.toPage(page, places[to].x, places[to].y);
+    await page.evaluate((to) => { window.inputToFrame.want = to; window.inputToFrame.since = null; }, to);
+    await page.mouse.move(at.x, at.y);
+    // A move whose drawing was not recognised (the sway moved too much of it) counts as missed.
+    await page.waitForFunction((count) => window.inputToFrame.next.length > count, { timeout: 2000 },
+                               move - missed).catch(() => ++missed);
+    await sleep(40 + Math.random() * 60);  // the next move at another moment of the refresh
+  }
+  return page.evaluate(() => {
+    const watch = window.inputToFrame, gaps = [];
+    for (let i = 1; i < watch.frames.length; ++i) gaps.push(watch.frames[i] - watch.frames[i - 1]);
+    gaps.sort((a, b) => a - b);
+    return { drawn: watch.drawn, next: watch.next, periodMs: gaps[Math.floor(gaps.length / 2)] };
+  }).then((measured) => ({ ...measured, missed }));
+}
+
+// Fires a shot (hold, fire, release, with the mouse where the held rifle keeps still) and
+// waits until its sound has played out and the game's frame is still. Returns the time from
+// the press that fired to the page's sound output running (0 when it was running already).
+async function shootAndWait(page) {
+  const at = await kit.toPage(page, 560, 430);
+  await page.mouse.move(at.x, at.y);
+  await page.evaluate(() => {
+    window.soundWake = { press: null, running: null };
+    const watch = window.soundWake;
+    window.addEventListener("mousedown", (event) => {
+      if (event.button !== 0 || watch.press !== null) return;
+      watch.press = event.timeStamp;
+      for (const context of window.audioContexts) {
+        if (context.state === "running") watch.running = event.timeStamp;
+        else context.addEventListener("statechange", () => {
+          if (context.state === "running" && watch.running === null) watch.running = performance.now();
+        });
+      }
+    }, true);
+  });
+  await page.mouse.click(at.x, at.y, { button: "right" });
+  await sleep(1500);  // as a player lets the crosshair settle: the sound output rests meanwhile
+  await page.mouse.click(at.x, at.y, { button: "left" });
+  await sleep(100);
+  await page.mouse.click(at.x, at.y, { button: "right" });
+  await page.waitForFunction(() => window.soundWake.running !== null, { timeout: 5000 });
+  await sleep(2500);  // the shot's sound (under a second) has played out, and the message stands
+  return page.evaluate(() => window.soundWake.running - window.soundWake.press);
 }
 
 // Counts, inside the page, the game's drawings and the page's animation frames.
@@ -118,14 +237,26 @@ async function main() {
   try {
     console.log(`The site in ${await browser.version()}, headless, served from 127.0.0.1; ${require("os").cpus().length} cores`);
 
-    // Transfer sizes.
+    // Transfer: the files the page fetches for each program, from a fresh context.
     for (const program of ["Pelmora", "Zazivuduzevi"]) {
-      // The site stores the .wasm and the data gzip-compressed already (NAME.gz).
-      const files = ["index.html", `${program}.js`, `${program}.wasm.gz`, "pelmora.data.gz"];
-      const sizes = files.map((name) => zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length);
-      const total = sizes.reduce((a, b) => a + b, 0);
-      report(`transfer, gzip -9, ${program}`, `${(total / 1e6).toFixed(3)} MB`, "<= 1.3 MB", total <= 1.3e6);
-      console.log(`    ${files.map((name, i) => `${name} ${(sizes[i] / 1e3).toFixed(0)} kB`).join(", ")}`);
+      const fetched = new Set();
+      const page = await kit.openProgram(browser, url, program, {
+        beforeLoad: (p) => p.on("response", (response) => {
+          const name = decodeURIComponent(new URL(response.url()).pathname).slice(1) || "index.html";
+          if (response.status() === 200 && fs.existsSync(path.join(site, name))) fetched.add(name);
+        }),
+      });
+      await page.closeAll();
+      const files = [...fetched].sort();
+      const raw = files.map((name) => fs.statSync(path.join(site, name)).size);
+      // What the site stores compressed already a compressing host sends as it is.
+      const gzipped = files.map((name, i) => Math.min(raw[i], zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length));
+      const [rawTotal, gzipTotal] = [raw, gzipped].map((sizes) => sizes.reduce((a, b) => a + b, 0));
+      report(`transfer, host compressing (gzip -9), ${program}`, `${(gzipTotal / 1e6).toFixed(3)} MB`, "<= 0.65 MB",
+             gzipTotal <= 0.65e6);
+      report(`transfer, host compressing nothing, ${program}`, `${(rawTotal / 1e6).toFixed(3)} MB`, "<= 1.5 MB",
+             rawTotal <= 1.5e6);
+      console.log(`    ${files.map((name, i) => `${name} ${(raw[i] / 1e3).toFixed(0)} kB (${(gzipped[i] / 1e3).toFixed(0)} kB gzipped)`).join(", ")}`);
     }
 
     // Load to first frame, each in a fresh context.
@@ -138,12 +269,14 @@ async function main() {
     report("page load to first frame, median", `${median(loads).toFixed(0)} ms (${loads.map((v) => v.toFixed(0)).join(", ")})`,
            "<= 1000 ms", median(loads) <= 1000);
 
-    // The empty page and the idle game in turns, three times each, each alone in the browser,
-    // so that the machine's other work weighs on both alike (medians). The game idles with its
-    // sound running, as after the player's first gesture (a key press here), and suspended, as
-    // before it (whether a headless browser starts sound without a gesture varies, so both are
-    // set here). In the first turn the game is also measured with the mouse moving. Each game
-    // is measured once the browser has finished compiling it.
+    // The empty page and the game in turns, three times each, each alone in the browser, so
+    // that the machine's other work weighs on both alike (medians). Both are measured while
+    // the mouse moves in circles over them, and idle. The game idles with its sound on: after
+    // the player's first press, and after a shot has played (its output may rest once the
+    // shot has played out); and with its sound suspended, as before the first press (whether
+    // a headless browser starts sound without a press varies, so it is suspended here). In
+    // the first turn the game's frame rate and input-to-frame time are measured too. Each
+    // game is measured once the browser has finished compiling it.
     const hookSound = (p) => p.evaluateOnNewDocument(() => {
       const Made = window.AudioContext;
       window.audioContexts = [];
@@ -155,14 +288,16 @@ async function main() {
       window.AudioContext.prototype = Made.prototype;
     });
     const alone = () => coreShare(browser, () => sleep(kSeconds * 1000));
-    const emptyShares = [], idleShares = [], quietShares = [];
-    let soundRunning = "", soundSuspended = "", movingShare = 0, counted = null;
+    const emptyShares = [], emptyMovingShares = [], idleShares = [], quietShares = [], movingShares = [];
+    const idleDrawn = [], wakes = [];
+    let soundOn = "", soundSuspended = "", counted = null, latency = null;
     for (let turn = 0; turn < 3; ++turn) {
       const emptyContext = await browser.createBrowserContext();
       const empty = await emptyContext.newPage();
       await empty.goto(`${url}empty.html`);
       await sleep(1000);
       emptyShares.push(await alone());
+      emptyMovingShares.push(await coreShare(browser, () => circle(empty, kSeconds, kCircle)));
       await emptyContext.close();
 
       const page = await kit.openProgram(browser, url, "Pelmora", { beforeLoad: hookSound });
@@ -170,14 +305,18 @@ async function main() {
         .then(() => window.audioContexts.map((context) => context.state).join(" ")), how);
       await page.keyboard.press("Shift");
       await sleep(3000);
+      const circleOnFrame = await onFrame(page, kCircle);
+      await countFrames(page);
+      movingShares.push(await coreShare(browser, () => circle(page, kSeconds, circleOnFrame)));
       if (turn === 0) {
-        await countFrames(page);
-        movingShare = await coreShare(browser, () => circle(page, kSeconds));
-        counted = await page.evaluate(() => window.counted);
-        await sleep(1000);
+        counted = await page.evaluate(() => ({ ...window.counted }));
+        latency = await inputToFrame(page);
       }
-      soundRunning = await sound("resume");
+      wakes.push(await shootAndWait(page));
+      soundOn = await page.evaluate(() => window.audioContexts.map((context) => context.state).join(" "));
+      const drawnBefore = await drawings(page);
       idleShares.push(await alone());
+      idleDrawn.push(await drawings(page) - drawnBefore);
       soundSuspended = await sound("suspend");
       await sleep(500);
       quietShares.push(await alone());
@@ -186,18 +325,32 @@ async function main() {
       if (state !== "playing") throw new Error(`the game was not playing: ${state}`);
       await sleep(1000);  // the closed pages' processes are gone
     }
-    const [emptyShare, idleShare, quietShare] = [median(emptyShares), median(idleShares), median(quietShares)];
+    const [emptyShare, emptyMovingShare, idleShare, quietShare, movingShare] =
+      [emptyShares, emptyMovingShares, idleShares, quietShares, movingShares].map(median);
     const fps = counted.drawn / kSeconds, displayRate = counted.frames / kSeconds;
     report("frames drawn a second, mouse moving", `${fps.toFixed(1)} (animation frames ${displayRate.toFixed(1)})`,
            "the display's rate", fps >= 0.9 * displayRate);
+    const periods = latency.drawn.map((ms) => ms / latency.periodMs);
+    report("input to the frame that shows it, median", `${median(periods).toFixed(2)} periods (${median(latency.drawn).toFixed(1)} ms)`,
+           "<= 1.1 periods", median(periods) <= 1.1);
+    console.log(`    ${latency.drawn.length} moves (${latency.missed} not recognised), a period ${latency.periodMs.toFixed(1)} ms; p90 ` +
+                `${(percentile(latency.drawn, 0.9) / latency.periodMs).toFixed(2)} periods; to the next animation frame ` +
+                `(the drawn frame handed over) median ${(median(latency.next) / latency.periodMs).toFixed(2)} periods`);
     const each = (shares) => `(${shares.map((v) => (100 * v).toFixed(1)).join(", ")})`;
     report("core share, empty page with its own loop", `${(100 * emptyShare).toFixed(1)} % ${each(emptyShares)}`, "baseline", true);
-    report(`core share, idle game, sound ${soundRunning}`, `${(100 * idleShare).toFixed(1)} % ${each(idleShares)} = ${(idleShare / emptyShare).toFixed(2)} x empty`,
-           "<= 1.5 x empty", idleShare <= 1.5 * emptyShare);
-    report(`core share, idle game, sound ${soundSuspended}`, `${(100 * quietShare).toFixed(1)} % ${each(quietShares)} = ${(quietShare / emptyShare).toFixed(2)} x empty`,
-           "<= 1.5 x empty", quietShare <= 1.5 * emptyShare);
-    report("core share, mouse moving", `${(100 * movingShare).toFixed(1)} % = ${(movingShare / emptyShare).toFixed(2)} x empty`,
-           "", true);
+    report("core share, empty page, mouse moving", `${(100 * emptyMovingShare).toFixed(1)} % ${each(emptyMovingShares)}`,
+           "baseline", true);
+    report("core share, game, mouse moving",
+           `${(100 * movingShare).toFixed(1)} % ${each(movingShares)} = ${(movingShare / emptyMovingShare).toFixed(2)} x empty`,
+           "<= 2.5 x empty", movingShare <= 2.5 * emptyMovingShare);
+    report(`core share, idle game, sound on (${soundOn})`,
+           `${(100 * idleShare).toFixed(1)} % ${each(idleShares)} = ${(idleShare / emptyShare).toFixed(2)} x empty`,
+           "<= 1.2 x empty", idleShare <= 1.2 * emptyShare);
+    console.log(`    after a shot whose sound played out; frames drawn while idle: ${idleDrawn.join(", ")}`);
+    report(`core share, idle game, sound ${soundSuspended}`,
+           `${(100 * quietShare).toFixed(1)} % ${each(quietShares)} = ${(quietShare / emptyShare).toFixed(2)} x empty`,
+           "<= 1.2 x empty", quietShare <= 1.2 * emptyShare);
+    report("sound wake, press to output running", `${wakes.map((ms) => `${ms.toFixed(1)} ms`).join(", ")}`, "", true);
 
     // ComposeFrame next to the memcpy, in wasm.
     const benchContext = await browser.createBrowserContext();
