@@ -221,8 +221,10 @@ async function main() {
   const emptyPage = Buffer.from("<!doctype html><title>empty</title><body><script>" +
                                 "requestAnimationFrame(function frame() { requestAnimationFrame(frame); });" +
                                 "</script></body>");
-  const benchPage = Buffer.from("<!doctype html><title>ComposeFrame</title><body><script>" +
-                                "var Module = { arguments: ['--benchmark_repetitions=5', '--benchmark_report_aggregates_only=true'," +
+  // A canvas for the display that the measure opens, as the site's page has.
+  const benchPage = Buffer.from("<!doctype html><title>ComposeFrame</title><body>" +
+                                "<canvas id='canvas' width='1024' height='768'></canvas><script>" +
+                                "var Module = { canvas: document.getElementById('canvas'), arguments: ['--benchmark_repetitions=5', '--benchmark_report_aggregates_only=true'," +
                                 " '--benchmark_min_time=0.2'], print: (t) => console.log(t), printErr: (t) => console.log(t) };" +
                                 "</script><script src='page_compose_bench.js'></script></body>");
   const { server, url } = await kit.serve(site, {
