@@ -38,8 +38,10 @@ EM_JS(void, WatchAudioContext, (int playOutMs), {
     if (context.state === "running" && rest.playing === 0) rest.restSoon();
   };
   context.addEventListener("statechange", rest.changed);
-  window.addEventListener("pointerdown", rest.wake, true);
-  window.addEventListener("mousedown", rest.wake, true);  // the page's own, made from touches
+  // Every kind of press, as browsers differ in which of them let a page start its sound (a
+  // touch's end, on some); the page's own mouse presses, made from touches, too.
+  rest.presses = ["pointerdown", "mousedown", "touchend", "pointerup", "keydown"];
+  for (var i = 0; i < rest.presses.length; ++i) window.addEventListener(rest.presses[i], rest.wake, true);
   Module["soundRest"] = rest;
   rest.changed();
 });
@@ -65,8 +67,7 @@ EM_JS(void, StopWatchingAudioContext, (), {
   if (!rest) return;
   clearTimeout(rest.timer);
   rest.context.removeEventListener("statechange", rest.changed);
-  window.removeEventListener("pointerdown", rest.wake, true);
-  window.removeEventListener("mousedown", rest.wake, true);
+  for (var i = 0; i < rest.presses.length; ++i) window.removeEventListener(rest.presses[i], rest.wake, true);
   delete Module["soundRest"];
 });
 
