@@ -38,7 +38,8 @@ int CharCode(const SDL_Keysym& key) {
 }  // namespace
 
 bool StartVideo(std::string& error) {
-  return StartSdlDriver(SDL_INIT_VIDEO, VideoDriverUsable, "this SDL has no driver for a real screen", error);
+  return StartSdlDriver(SDL_INIT_VIDEO, VideoDriverUsable, "this SDL has no driver for a real screen", error,
+                        VideoDriverCanStart);
 }
 
 GameWindow::GameWindow(Clock& clock, WindowEvents& events)
@@ -74,8 +75,6 @@ WindowHandle GameWindow::hWnd() {
 }
 
 bool GameWindow::Load() {
-  // The software path must draw straight into the X framebuffer, not through an OpenGL texture.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   // The click that gives the window focus is a click of the game too.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -87,6 +86,9 @@ bool GameWindow::Load() {
     return false;
   }
   videoInit_ = true;
+  // The software path draws straight into the window's framebuffer where the video driver
+  // has one (X11), not through a texture; elsewhere (Wayland) the texture is its only way.
+  if (SoftwareDrawsIntoWindow(SDL_GetCurrentVideoDriver())) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (TTF_Init() != 0) {
     loadError_ = std::string("cannot start the font renderer: ") + SDL_GetError();
     return false;
@@ -141,7 +143,11 @@ void GameWindow::Show() {
 // anew. A window manager that keeps refusing is asked again less and less often.
 void GameWindow::KeepCovering() {
   if (!screen_->Taken() || !screen_->Seen()) return;
-  if (screen_->Covers(position_)) {
+  // Where the window stands: as the window system says now, where it can; else as the last
+  // move reported it.
+  Point position = position_, size = {0, 0};
+  if (!WindowPlacement(window_, position, size)) SDL_GetWindowSize(window_, &size.x, &size.y);
+  if (screen_->Covers(position, size)) {
     coverRetryMs_ = kCoverRetryMs;
     nextCoverMs_ = 0;
     return;

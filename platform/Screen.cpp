@@ -130,14 +130,12 @@ HRESULT Screen::Take(std::string& error) {
   return DD_OK;
 }
 
-bool Screen::Covers(Point position) const {
+bool Screen::Covers(Point position, Point size) const {
   if (!WindowCoversDesktop()) return true;  // what holds the window covers the screen
   SDL_Rect bounds;
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return true;  // nothing to compare with
-  const int x = position.x, y = position.y;
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
+  const int x = position.x, y = position.y, w = size.x, h = size.y;
   return x <= bounds.x && y <= bounds.y && x + w >= bounds.x + bounds.w && y + h >= bounds.y + bounds.h;
 }
 

@@ -47,9 +47,9 @@ class Screen {
   // it). Each step SDL takes here waits a tenth of a second at most. `position` becomes the
   // corner the window was asked to stand at.
   void Cover(Point& position);
-  // Whether the window, its top-left corner at `position` on the desktop, covers the whole
-  // of its display.
-  bool Covers(Point position) const;
+  // Whether the window, its top-left corner at `position` on the desktop and `size` pixels
+  // large, covers the whole of its display.
+  bool Covers(Point position, Point size) const;
 
   // Shows the primary pixels, then waits for the display's next refresh, like a present with
   // vertical sync: when the output has none, or had nothing to show, until one refresh

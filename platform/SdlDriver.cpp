@@ -21,10 +21,11 @@ DriverKind KindOf(Uint32 subsystem) {
 }  // namespace
 
 bool StartSdlDriver(Uint32 subsystem, bool (*acceptable)(std::string_view driver), std::string_view noneAcceptable,
-                    std::string& error) {
+                    std::string& error, bool (*canStart)(std::string_view driver, std::string& why)) {
   const DriverKind kind = KindOf(subsystem);
   const char* named = SDL_getenv(kind.variable);
   if (SDL_WasInit(subsystem) != 0 || (named != nullptr && *named != '\0')) {
+    if (SDL_WasInit(subsystem) == 0 && canStart != nullptr && !canStart(named, error)) return false;
     if (SDL_InitSubSystem(subsystem) == 0) return true;
     error = SDL_GetError();
     return false;
@@ -33,6 +34,10 @@ bool StartSdlDriver(Uint32 subsystem, bool (*acceptable)(std::string_view driver
   for (int i = 0; i < kind.count(); ++i) {
     const char* driver = kind.name(i);
     if (driver == nullptr || !acceptable(driver)) continue;
+    if (std::string why; canStart != nullptr && !canStart(driver, why)) {
+      reasons.append(reasons.empty() ? "" : "; ").append(why);
+      continue;
+    }
     SDL_SetHintWithPriority(kind.hint, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(subsystem) == 0) return true;
     reasons.append(reasons.empty() ? "" : "; ").append(SDL_GetError());

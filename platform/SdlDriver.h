@@ -11,10 +11,11 @@ namespace pelmora {
 // Starts `subsystem` (SDL_INIT_VIDEO or SDL_INIT_AUDIO; counted: each success wants its
 // SDL_QuitSubSystem). A subsystem already running, or the driver the user names in
 // SDL_VIDEODRIVER / SDL_AUDIODRIVER, is taken as it is; otherwise each driver SDL offers, in
-// SDL's own order, that `acceptable` allows. False, with `error` giving each driver's reason,
-// or `noneAcceptable` when no driver was allowed, if none starts.
+// SDL's own order, that `acceptable` allows. A driver that `canStart` (when given) says cannot
+// start is not started. False, with `error` giving each driver's reason, or `noneAcceptable`
+// when no driver was allowed, if none starts.
 bool StartSdlDriver(Uint32 subsystem, bool (*acceptable)(std::string_view driver), std::string_view noneAcceptable,
-                    std::string& error);
+                    std::string& error, bool (*canStart)(std::string_view driver, std::string& why) = nullptr);
 
 // For a subsystem started on another thread, which must not set SDL's hints while the main
 // thread uses SDL: run on the main thread before that thread starts, this names in SDL's hint

@@ -2,6 +2,8 @@
 // Platform-internal: showing the game window and giving it the keyboard, without waiting for
 // a window manager to do either: one that hangs, or never does it, must not hold the game.
 
+#include "game/GameState.h"
+
 struct SDL_Window;
 union SDL_Event;
 
@@ -18,6 +20,11 @@ void ShowWithoutWaiting(SDL_Window* window);
 
 // Asks for the window to be raised and to have the keyboard focus, and returns.
 void AskForFocus(SDL_Window* window);
+
+// Where the window stands on the screen, and its size, as the window system says now: a
+// window manager may have framed or moved it without an event saying so. False where the
+// window system does not say (then what the last events said is all there is).
+bool WindowPlacement(SDL_Window* window, Point& position, Point& size);
 
 // From now on, an event says when a window manager starts on the window's desktop (one that
 // replaces another, or the first): WindowManagerArrived(event) is true for it. Where window

@@ -1091,5 +1091,120 @@ INSTANTIATE_TEST_SUITE_P(Rows, DesktopTest, ::testing::ValuesIn(DesktopCases()),
                            return std::string(param.param.windowManager) + "_" + param.param.row.name;
                          });
 
+// ---- Under Wayland ----------------------------------------------------------------------------------
+
+// weston in the test's X server, its output a window filling the X screen: the X server's
+// pointer and keyboard are weston's seat, so xdotool drives the programs weston shows, and the
+// X screen shows weston's output. Its runtime folder and home are the test's own; with
+// `xwayland`, it serves X programs too, on an X display of its own.
+class Weston {
+ public:
+  Weston(const XServer& x, const std::filesystem::path& folder, bool xwayland)
+      : runtime_(folder / "runtime"), home_(folder / "home"), log_(folder / "weston.log") {
+    std::filesystem::create_directory(runtime_);
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    std::filesystem::create_directory(home_);
+    std::vector<std::string> command = {"weston", "--backend=x11-backend.so", "--use-pixman",
+                                        "--width=" + std::to_string(x.width()),
+                                        "--height=" + std::to_string(x.height()), "--socket=" + std::string(kSocket),
+                                        "--idle-time=0", "--log=" + log_.string()};
+    if (xwayland) command.emplace_back("--xwayland");
+    process_ = std::make_unique<Child>(command, folder,
+                                       std::vector<std::string>{x.DisplayVariable(), "XDG_RUNTIME_DIR=" + runtime_.string(),
+                                                                "HOME=" + home_.string(), "-WAYLAND_DISPLAY",
+                                                                "-DBUS_SESSION_BUS_ADDRESS"},
+                                       "/dev/null", "/dev/null");
+  }
+  // Waits until weston takes clients (and, with XWayland, says its X display).
+  bool Ready(bool xwayland) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < until && process_->Running()) {
+      if (std::filesystem::exists(runtime_ / kSocket) && (!xwayland || !XDisplay().empty())) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+  // The X display XWayland serves, from weston's log.
+  std::string XDisplay() const {
+    const std::string log = ReadFile(log_);
+    constexpr std::string_view kSaid = "xserver listening on display ";
+    const std::size_t at = log.find(kSaid);
+    if (at == std::string::npos) return {};
+    const std::size_t end = log.find_first_not_of(":0123456789", at + kSaid.size());
+    return log.substr(at + kSaid.size(), end - at - kSaid.size());
+  }
+  std::vector<std::string> ClientVariables() const {
+    return {"XDG_RUNTIME_DIR=" + runtime_.string(), "WAYLAND_DISPLAY=" + std::string(kSocket)};
+  }
+  const std::filesystem::path& home() const { return home_; }
+
+ private:
+  static constexpr std::string_view kSocket = "pelmora-test";
+  std::filesystem::path runtime_, home_, log_;
+  std::unique_ptr<Child> process_;
+};
+
+struct WaylandRow {
+  const char* name;
+  bool xwayland;  // the X11 driver through XWayland, else SDL's own Wayland driver
+};
+void PrintTo(const WaylandRow& row, std::ostream* os) { *os << row.name; }
+
+class WaylandTest : public RealWindowTest, public ::testing::WithParamInterface<WaylandRow> {};
+
+TEST_P(WaylandTest, StartsFullScreenPlaysAMissAndEndsOnEscape) {
+  if (!WindowsPackage().empty()) GTEST_SKIP() << "the Windows programs meet Wayland through Wine's X11 only";
+  const bool xwayland = GetParam().xwayland;
+  ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 24));
+  test::ScratchFolder compositor, home;
+  Weston weston(*x_, compositor.path(), xwayland);
+  ASSERT_TRUE(weston.Ready(xwayland)) << "weston did not start: " << ReadFile(compositor.path() / "weston.log");
+
+  std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home.path().string(), "-DBUS_SESSION_BUS_ADDRESS"};
+  for (const std::string& variable : weston.ClientVariables()) env.push_back(variable);
+  if (xwayland) {
+    env.insert(env.end(), {"SDL_VIDEODRIVER=x11", "DISPLAY=" + weston.XDisplay(), "-WAYLAND_DISPLAY"});
+  } else {
+    env.insert(env.end(), {"SDL_VIDEODRIVER=wayland", "-DISPLAY"});
+  }
+  game_ = std::make_unique<Child>(ProgramCommand("Pelmora"), PlayerFolder(), env, scratch_.path() / "out.txt",
+                                  scratch_.path() / "err.txt");
+
+  // Full screen inside weston's output: the landscape from the output's top row down, over
+  // weston's panel, with the title.
+  const Picture& landscape = Sprite("Fond.bmp");
+  const auto landscapeRows = [&](const Picture& s, int top, int bottom) {
+    int same = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 0; x < 1024; ++x) same += Near(s.At(x, y), landscape.At(x, y)) ? 1 : 0;
+    }
+    return static_cast<double>(same) / ((bottom - top) * 1024);
+  };
+  const std::optional<Picture> first = CaptureWhen([&](const Picture& s) {
+    return Shows(s, Sprite("Titre.bmp"), 250, 250) && landscapeRows(s, 0, 40) > 0.99 && landscapeRows(s, 728, 740) > 0.99;
+  });
+  ASSERT_TRUE(first) << "no full-screen first frame; stderr: " << ReadFile(scratch_.path() / "err.txt");
+  EXPECT_TRUE(x_->KeepFrame(xwayland ? "xwayland.png" : "wayland.png"));
+
+  // Held and fired before the first animal: a miss, wherever the rifle stands.
+  ASSERT_TRUE(x_->MoveMouse(50, 100));
+  ASSERT_TRUE(x_->MoveMouse(60, 110));
+  ASSERT_TRUE(x_->Click(3));
+  ASSERT_TRUE(x_->Click(1));
+  const std::optional<Picture> missed =
+      CaptureWhen([](const Picture& s) { return RedTextPixels(s) > 100; }, 5s);
+  ASSERT_TRUE(missed) << "no \"Raté\" after the shot";
+  EXPECT_FALSE(Shows(*missed, Sprite("Cartouche.bmp"), 60, 750)) << "still six cartridges";
+
+  ASSERT_TRUE(x_->Key("Escape"));
+  EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess));
+  EXPECT_EQ(ReadFile(scratch_.path() / "err.txt"), "");
+  EXPECT_EQ(Listing(home.path()), "") << "written in HOME";
+}
+
+const WaylandRow kWaylandRows[] = {{"NativeWayland", false}, {"XWayland", true}};
+INSTANTIATE_TEST_SUITE_P(Rows, WaylandTest, ::testing::ValuesIn(kWaylandRows),
+                         [](const ::testing::TestParamInfo<WaylandRow>& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace pelmora

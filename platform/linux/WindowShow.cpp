@@ -124,6 +124,20 @@ void AskForFocus(SDL_Window* window) {
   XFlush(display);
 }
 
+bool WindowPlacement(SDL_Window* window, Point& position, Point& size) {
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  if (!x11) return false;
+  const auto [display, xWindow] = *x11;
+  XWindowAttributes attributes;
+  Window child = None;
+  if (XGetWindowAttributes(display, xWindow, &attributes) == 0 ||
+      !XTranslateCoordinates(display, xWindow, attributes.root, 0, 0, &position.x, &position.y, &child)) {
+    return false;
+  }
+  size = {attributes.width, attributes.height};
+  return true;
+}
+
 // A window manager announces itself with this property of the root window, which it sets as
 // it starts. The root's property changes reach the game as SDL's window-system events.
 void WatchForWindowManagers(SDL_Window* window) {

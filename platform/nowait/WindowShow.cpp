@@ -12,6 +12,8 @@ void ShowWithoutWaiting(SDL_Window* window) { SDL_ShowWindow(window); }
 
 void AskForFocus(SDL_Window* window) { SDL_RaiseWindow(window); }
 
+bool WindowPlacement(SDL_Window* /*window*/, Point& /*position*/, Point& /*size*/) { return false; }
+
 // Windows' own shell manages its windows, and does not come and go; a page has none.
 void WatchForWindowManagers(SDL_Window* /*window*/) {}
 bool WindowManagerArrived(const SDL_Event& /*event*/) { return false; }
