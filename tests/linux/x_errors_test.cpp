@@ -72,7 +72,11 @@ class XErrorsTest : public ::testing::Test {
     SurviveWindowSystemErrors(window_);
   }
   void TearDown() override {
+    // A case may have destroyed the game's window behind SDL's back: SDL's own destroying of
+    // it then fails, which is no concern here.
+    if (display_ != nullptr) XSetErrorHandler(Record);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (display_ != nullptr) XSync(display_, False);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
