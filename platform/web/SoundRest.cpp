@@ -1,8 +1,9 @@
 // In the browser SDL's sound output asks the program for samples every few milliseconds, on the
 // page's one thread, whether anything plays or not: idle, that costs the page about half again
 // what all the rest of it takes. So the page's AudioContext is suspended once the last shot has
-// played out, and resumed at any press on the page (which may fire the next shot, and is what
-// lets a page start its sound) and at the latest when a shot starts. A suspended context keeps
+// played out and the last press is a few seconds old, and resumed at any press on the page
+// (which may fire the next shot, and is what lets a page start its sound) and at the latest
+// when a shot starts. A suspended context keeps
 // its place: the shot's first samples are the first it plays once it runs again.
 #include "platform/SoundRest.h"
 
@@ -15,28 +16,36 @@ namespace {
 // How long the output stays awake after the last sound finished mixing: the samples already
 // handed to the browser (some tens of milliseconds) play out before it rests.
 constexpr int kPlayOutMs = 500;
+// How long it stays awake after a press that fired nothing: a player who has just held the
+// rifle fires within a few seconds, and the shot then finds the output running (waking it
+// takes the browser from a few milliseconds to a tenth of a second or more on a busy machine).
+constexpr int kAfterPressMs = 4000;
 
-EM_JS(void, WatchAudioContext, (int playOutMs), {
+EM_JS(void, WatchAudioContext, (int playOutMs, int afterPressMs), {
   var context = Module["SDL2"] && Module["SDL2"].audioContext;
   if (!context) return;
-  var rest = { context: context, playing: 0, timer: null };
-  rest.restSoon = function() {
+  var rest = { context: context, playing: 0, timer: null, restAt: 0 };
+  // Rests `ms` from now, or later if it was to stay awake longer already.
+  rest.restSoon = function(ms) {
+    rest.restAt = Math.max(rest.restAt, performance.now() + ms);
     clearTimeout(rest.timer);
     rest.timer = setTimeout(function() {
       rest.timer = null;
       if (rest.playing === 0 && context.state === "running") context.suspend();
-    }, playOutMs);
+    }, rest.restAt - performance.now());
   };
   rest.wake = function() {
+    if (rest.playing === 0) rest.restSoon(afterPressMs);
     if (context.state !== "suspended") return;
     var resumed = context.resume();
     if (resumed && resumed.catch) resumed.catch(function() {});
   };
-  // Running with nothing to play (after the player's first press, or a press that fired
-  // nothing): it rests again soon.
+  // Running with nothing to play (say, resumed by the library at the player's first press):
+  // it rests again soon.
   rest.changed = function() {
-    if (context.state === "running" && rest.playing === 0) rest.restSoon();
+    if (context.state === "running" && rest.playing === 0 && rest.timer === null) rest.restSoon(playOutMs);
   };
+  rest.playedOut = function() { rest.restSoon(playOutMs); };
   context.addEventListener("statechange", rest.changed);
   // Every kind of press, as browsers differ in which of them let a page start its sound (a
   // touch's end, on some); the page's own mouse presses, made from touches, too.
@@ -52,14 +61,17 @@ EM_JS(void, SoundStartedInPage, (), {
   ++rest.playing;
   clearTimeout(rest.timer);
   rest.timer = null;
-  rest.wake();
+  if (rest.context.state === "suspended") {
+    var resumed = rest.context.resume();
+    if (resumed && resumed.catch) resumed.catch(function() {});
+  }
 });
 
 EM_JS(void, SoundFinishedInPage, (), {
   var rest = Module["soundRest"];
   if (!rest) return;
   rest.playing = Math.max(0, rest.playing - 1);
-  if (rest.playing === 0) rest.restSoon();
+  if (rest.playing === 0) rest.playedOut();
 });
 
 EM_JS(void, StopWatchingAudioContext, (), {
@@ -78,7 +90,7 @@ void ChannelFinished(int /*channel*/) { SoundFinishedInPage(); }
 
 void WatchSoundForRest() {
   Mix_ChannelFinished(ChannelFinished);
-  WatchAudioContext(kPlayOutMs);
+  WatchAudioContext(kPlayOutMs, kAfterPressMs);
 }
 
 void SoundStarted() { SoundStartedInPage(); }

@@ -26,6 +26,9 @@ const kit = require("./kit.js");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kSeconds = 5;  // each share and rate is measured over this long
+// How long the rifle is held before the shot of each turn: longer than a sound output that
+// rests soon after a press would stay awake, and as a player fires after steadying.
+const kHolds = [6000, 1500, 1500];
 const kLoads = 5;
 
 const lines = [];
@@ -157,10 +160,11 @@ async function inputToFrame(page, moves = 40) {
   }).then((measured) => ({ ...measured, missed }));
 }
 
-// Fires a shot (hold, fire, release, with the mouse where the held rifle keeps still) and
-// waits until its sound has played out and the game's frame is still. Returns the time from
-// the press that fired to the page's sound output running (0 when it was running already).
-async function shootAndWait(page) {
+// Fires a shot (hold, fire `holdMs` later, release, with the mouse where the held rifle keeps
+// still) and waits until its sound has played out, the game's frame is still and the last
+// press is five seconds old. Returns the time from the press that fired to the page's sound
+// output running (0 when it was running already).
+async function shootAndWait(page, holdMs) {
   const at = await kit.toPage(page, 560, 430);
   await page.mouse.move(at.x, at.y);
   await page.evaluate(() => {
@@ -178,12 +182,12 @@ async function shootAndWait(page) {
     }, true);
   });
   await page.mouse.click(at.x, at.y, { button: "right" });
-  await sleep(1500);  // as a player lets the crosshair settle: the sound output rests meanwhile
+  await sleep(holdMs);  // as a player lets the crosshair settle
   await page.mouse.click(at.x, at.y, { button: "left" });
   await sleep(100);
   await page.mouse.click(at.x, at.y, { button: "right" });
   await page.waitForFunction(() => window.soundWake.running !== null, { timeout: 5000 });
-  await sleep(2500);  // the shot's sound (under a second) has played out, and the message stands
+  await sleep(5000);  // the shot's sound (under a second) has played out, and the message stands
   return page.evaluate(() => window.soundWake.running - window.soundWake.press);
 }
 
@@ -233,6 +237,9 @@ async function main() {
       "/compose.html": benchPage,
       "/page_compose_bench.js": fs.readFileSync(path.join(benchDir, "page_compose_bench.js")),
       "/page_compose_bench.wasm": fs.readFileSync(path.join(benchDir, "page_compose_bench.wasm")),
+      // The measure's own loader reads the data package as built; the site stores it compressed.
+      ...(fs.existsSync(path.join(site, "pelmora.data.gz"))
+        ? { "/pelmora.data": zlib.gunzipSync(fs.readFileSync(path.join(site, "pelmora.data.gz"))) } : {}),
     },
   });
   const browser = await kit.launchBrowser();
@@ -314,7 +321,7 @@ async function main() {
         counted = await page.evaluate(() => ({ ...window.counted }));
         latency = await inputToFrame(page);
       }
-      wakes.push(await shootAndWait(page));
+      wakes.push({ holdMs: kHolds[turn], ms: await shootAndWait(page, kHolds[turn]) });
       soundOn = await page.evaluate(() => window.audioContexts.map((context) => context.state).join(" "));
       const drawnBefore = await drawings(page);
       idleShares.push(await alone());
@@ -352,7 +359,9 @@ async function main() {
     report(`core share, idle game, sound ${soundSuspended}`,
            `${(100 * quietShare).toFixed(1)} % ${each(quietShares)} = ${(quietShare / emptyShare).toFixed(2)} x empty`,
            "<= 1.2 x empty", quietShare <= 1.2 * emptyShare);
-    report("sound wake, press to output running", `${wakes.map((ms) => `${ms.toFixed(1)} ms`).join(", ")}`, "", true);
+    report("sound wake, press that fires to output running",
+           wakes.map((wake) => `${wake.ms.toFixed(1)} ms`).join(", "), "", true);
+    console.log(`    the shots fired ${wakes.map((wake) => `${wake.holdMs / 1000} s`).join(", ")} after the press that held the rifle`);
 
     // ComposeFrame next to the memcpy, in wasm.
     const benchContext = await browser.createBrowserContext();
