@@ -100,7 +100,7 @@ bool IsSpecies(int target) { return target >= 1 && target <= kSpeciesCount; }
 }  // namespace
 
 HRESULT ComposeFrame(const GameState& state, DirectDrawSurface7& backBuffer, const SpriteSet& sprites,
-                     dd::Font& font) {
+                     const dd::Font& font) {
   FailureRecord failures;
   const bool notShot = !state.shotPending;
   const bool playing = !state.gameOver;

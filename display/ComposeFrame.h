@@ -16,6 +16,6 @@ namespace pelmora {
 // A sprite whose rectangle does not lie wholly inside the back buffer is left out. Returns the
 // most recent failure of its drawing statements, or dd::DD_OK when every one of them succeeded.
 dd::HRESULT ComposeFrame(const GameState& state, dd::DirectDrawSurface7& backBuffer,
-                         const SpriteSet& sprites, dd::Font& font);
+                         const SpriteSet& sprites, const dd::Font& font);
 
 }  // namespace pelmora

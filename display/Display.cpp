@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint32_t kCooperativeLevel = dd::DDSCL_FULLSCREEN | dd::DDSCL_ALLOWREBOOT | dd::DDSCL_EXCLUSIVE;
 constexpr int kDefaultRefreshRate = 0;
 
-// The texts a frame can show, rendered once at start-up so that no frame renders one.
+// The texts a frame can show.
 constexpr std::string_view kTexts[] = {text::kMiss, text::kHit, text::kTrophies};
 
 bool Fail(Display::Failure& failure, std::string what, std::string reason) {
@@ -19,22 +19,19 @@ bool Fail(Display::Failure& failure, std::string what, std::string reason) {
   return false;
 }
 
-// The first time a sprite or a text is drawn, what it takes to blit it is built, which
-// allocates: draw each once now, so that no frame ever does. The first frame repaints it all.
+// The first time a sprite is drawn, what it takes to blit it is built, which allocates: draw
+// each once now, so that no frame ever does. The first frame repaints it all. Every text must
+// be one the window's font has.
 bool PrepareDrawing(GameWindow& window, dd::DirectDrawSurface7& backBuffer, const SpriteSet& sprites,
                     Display::Failure& failure) {
   for (std::string_view text : kTexts) {
-    if (dd::Failed(window.font().Prepare(text, kRed, true))) {
-      return Fail(failure, "cannot render the text \"" + std::string(text) + "\" with " + window.font().Path(), "");
+    if (!window.font().CanDraw(text)) {
+      return Fail(failure, "cannot draw the text \"" + std::string(text) + "\": the program has no pixels for it", "");
     }
   }
   for (std::size_t i = 0; i < kSpriteCount; ++i) {
     backBuffer.BltFast(0, 0, sprites[static_cast<SpriteId>(i)], nullptr, dd::DDBLTFAST_SRCCOLORKEY | dd::DDBLTFAST_WAIT);
   }
-  backBuffer.SetFontTransparency(true);
-  backBuffer.SetForeColor(kRed);
-  backBuffer.SetFont(window.font());
-  for (std::string_view text : kTexts) backBuffer.DrawText(0, 0, text, false);
   backBuffer.BltColorFill(nullptr, kWhite);
   return true;
 }

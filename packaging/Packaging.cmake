@@ -149,11 +149,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PELMORA_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PELMORA_HOMEPAGE})
-# The shared libraries the programs link (SDL2, SDL2_ttf, SDL2_mixer, fontconfig, the C and
-# C++ run times) come from dpkg-shlibdeps; the font is found at run time through fontconfig
-# ("Times New Roman:bold" resolves to Liberation Serif Bold), so it is named by hand.
+# The shared libraries the programs link (SDL2, SDL2_mixer, Xlib, the C and C++ run times)
+# come from dpkg-shlibdeps; nothing else is needed at run time (the texts' pixels are built in).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 
 # `package_source` packs the sources only, never build trees or the repository itself.
 set(CPACK_SOURCE_GENERATOR TXZ)

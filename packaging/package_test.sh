@@ -19,9 +19,9 @@ readonly training_id=org.pelmora.Zazivuduzevi
 # The data files, as the build lists them from the game's own sources.
 mapfile -t data_files <"$build/data-files.txt"
 readonly data_files
-readonly required_depends=(
-  libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libfontconfig1 libc6 libstdc++6
-  fonts-liberation2)
+readonly required_depends=(libsdl2-2.0-0 libsdl2-mixer-2.0-0 libc6 libstdc++6)
+# The texts' pixels are built into the programs: no font, font library or font lookup.
+readonly unwanted_depends=(libsdl2-ttf-2.0-0 libfreetype6 libfontconfig1 fonts-liberation2)
 readonly icon_sizes=(48 64 128 256)
 
 readonly first_frame_timeout_s=30
@@ -75,6 +75,9 @@ field() { timeout 30 dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends | tr ',|' '\n\n' | sed -e 's/(.*)//' -e 's/^ *//' -e 's/ *$//')
 for name in "${required_depends[@]}"; do
   grep -qxF "$name" <<<"$depends" || fail "Depends does not name $name: $(field Depends)"
+done
+for name in "${unwanted_depends[@]}"; do
+  ! grep -qxF "$name" <<<"$depends" || fail "Depends names $name: $(field Depends)"
 done
 
 step "lintian: no error, no warning"

@@ -162,11 +162,12 @@ HRESULT DirectDrawSurface7::SetColorKey(std::uint32_t flags, const ColorKey& key
 HRESULT DirectDrawSurface7::DrawText(int x, int y, std::string_view utf8, bool /*atCurrentPosition*/) {
   if (utf8.empty()) return DD_OK;
   if (font_ == nullptr) return ERR_INVALIDPARAMS;
-  SDL_Surface* text = font_->impl().Get(utf8, foreColour_, fontTransparent_);
+  const TextPixels* text = font_->Find(utf8);
   if (text == nullptr) return ERR_GENERIC;
-  SDL_Rect to{x, y, text->w, text->h};
+  const auto fore = static_cast<Uint16>(MapColour(surface_, foreColour_));
+  const auto white = static_cast<Uint16>(MapColour(surface_, kWhite));
   Written();
-  return SDL_BlitSurface(text, nullptr, surface_, &to) == 0 ? DD_OK : ERR_GENERIC;
+  return DrawTextPixels(surface_, x, y, *text, fore, fontTransparent_ ? nullptr : &white);
 }
 
 HRESULT DirectDrawSurface7::Restore() { return screen_ != nullptr ? screen_->Restore() : DD_OK; }

@@ -31,6 +31,8 @@ struct SDL_Surface;
 
 namespace pelmora {
 
+struct TextPixels;
+
 class GameWindow;
 // What the window system calls a window handle: here, the game window itself.
 using WindowHandle = GameWindow*;
@@ -106,28 +108,15 @@ struct ColorKey {
   Colour high = 0;
 };
 
-// A TrueType font at a size, with every text it has drawn rendered once and kept, so drawing
-// the same text again allocates nothing.
+// The window's font: Times New Roman 36 points bold, as its metric twin Liberation Serif Bold
+// looks unsmoothed, rendered by the build for the texts a frame can show (platform/TextPixels.h).
+// It draws those texts and no other; it needs no file and cannot fail to load.
 class Font {
  public:
-  // Opens `path` at `points` points for a screen of `dpi` dots per inch.
-  // nullptr on failure, with the reason (naming the file) in `error`.
-  static std::unique_ptr<Font> Open(const std::string& path, int points, int dpi, std::string& error);
-  ~Font();
-  Font(const Font&) = delete;
-  Font& operator=(const Font&) = delete;
-
-  const std::string& Path() const;
-  // Renders `utf8` in `colour` ahead of time (transparent or on a white background), so the
-  // first DrawText of it in the frame loop allocates nothing either. Empty text is DD_OK.
-  HRESULT Prepare(std::string_view utf8, Colour colour, bool transparent = true);
-
-  struct Impl;
-  Impl& impl() { return *impl_; }  // platform-internal
-
- private:
-  explicit Font(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+  // The pixels of `utf8`; nullptr if the build rendered no such text. Allocates nothing.
+  const TextPixels* Find(std::string_view utf8) const;
+  // Whether DrawText can draw `utf8` in this font (empty text is drawn as nothing).
+  bool CanDraw(std::string_view utf8) const;
 };
 
 class Screen;  // platform-internal: the window's emulated screen
@@ -172,12 +161,13 @@ class DirectDrawSurface7 {
   HRESULT SetColorKey(std::uint32_t flags, const ColorKey& key);
 
   // Text style and text. DrawText draws UTF-8 text in the fore colour with the font set by
-  // SetFont, its top-left corner at (x, y), clipped to the surface. Transparent (the
-  // default): only the letters are drawn. Each distinct text is rendered once per font and
-  // kept. atCurrentPosition is accepted and has no effect here: text always stands at (x, y).
+  // SetFont, its box's top-left corner at (x, y), clipped to the surface. Transparent (the
+  // default): only the letters are drawn; opaque: the rest of the box is white. ERR_GENERIC
+  // for a text the font cannot draw, which draws nothing. Allocates nothing.
+  // atCurrentPosition is accepted and has no effect here: text always stands at (x, y).
   void SetFontTransparency(bool transparent) { fontTransparent_ = transparent; }
   void SetForeColor(Colour colour) { foreColour_ = colour; }
-  void SetFont(Font& font) { font_ = &font; }
+  void SetFont(const Font& font) { font_ = &font; }
   HRESULT DrawText(int x, int y, std::string_view utf8, bool atCurrentPosition);
 
   // Recreates what a lost device took (primary only: the renderer and its texture). DD_OK
@@ -205,7 +195,7 @@ class DirectDrawSurface7 {
   // was given, so a run-length encoded sprite keeps them plain beside its encoding.
   std::unique_ptr<std::uint16_t[]> pixels_;
   bool discardOnPresent_ = false;
-  Font* font_ = nullptr;
+  const Font* font_ = nullptr;
   Colour foreColour_ = 0;
   bool fontTransparent_ = true;
 };

@@ -1,33 +1,18 @@
 #pragma once
-// Platform-internal: what a Font holds, and its cache of rendered texts.
+// Platform-internal: the glyph blitter behind DrawText.
 
-#include <SDL_ttf.h>
-
-#include <string>
-#include <string_view>
-#include <vector>
+#include <SDL.h>
 
 #include "platform/DirectDraw.h"
+#include "platform/TextPixels.h"
 
 namespace pelmora::dd {
 
-struct Font::Impl {
-  struct Rendered {
-    std::string text;
-    Colour colour;
-    bool transparent;
-    SDL_Surface* surface;  // RGB565; colour-keyed background when transparent
-  };
-
-  ~Impl();
-  // The cached rendering, or nullptr; never allocates.
-  SDL_Surface* Find(std::string_view utf8, Colour colour, bool transparent) const;
-  // The cached rendering, rendered and kept on first use; nullptr if the text cannot be drawn.
-  SDL_Surface* Get(std::string_view utf8, Colour colour, bool transparent);
-
-  std::string path;
-  TTF_Font* font = nullptr;
-  std::vector<Rendered> cache;
-};
+// Draws `text` with its box's top-left corner at (x, y) of `surface`, an RGB565 surface,
+// clipped to it: the letters in the pixel value `fore`, and, when `background` is given, the
+// rest of the box in that. Allocates nothing on a plain surface. ERR_GENERIC if the surface
+// is not 16 bits a pixel or cannot be locked.
+HRESULT DrawTextPixels(SDL_Surface* surface, int x, int y, const TextPixels& text, Uint16 fore,
+                       const Uint16* background);
 
 }  // namespace pelmora::dd

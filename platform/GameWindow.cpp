@@ -1,13 +1,11 @@
 #include "platform/GameWindow.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "platform/FontFile.h"
 #include "platform/Screen.h"
 #include "platform/SdlDriver.h"
 #include "platform/VideoChoice.h"
@@ -49,14 +47,11 @@ GameWindow::~GameWindow() { Unload(); }
 
 void GameWindow::Unload() {
   screen_.reset();  // gives the display back first
-  font_.reset();
   if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   cursor_ = nullptr;
   window_ = nullptr;
-  if (ttfInit_) TTF_Quit();
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  ttfInit_ = false;
   videoInit_ = false;
 }
 
@@ -89,17 +84,6 @@ bool GameWindow::Load() {
   // The software path draws straight into the window's framebuffer where the video driver
   // has one (X11), not through a texture; elsewhere (Wayland) the texture is its only way.
   if (SoftwareDrawsIntoWindow(SDL_GetCurrentVideoDriver())) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (TTF_Init() != 0) {
-    loadError_ = std::string("cannot start the font renderer: ") + SDL_GetError();
-    return false;
-  }
-  ttfInit_ = true;
-
-  std::string fontFile;
-  if (!FindWindowFontFile(fontFile, loadError_)) return false;
-  font_ = dd::Font::Open(fontFile, kFontPoints, kFontDpi, loadError_);
-  if (font_ == nullptr) return false;
-
   // Placed at (0, 0) with the desktop's size from the start: without a window manager that is
   // the only way a window really covers the screen. Hidden until Show().
   SDL_DisplayMode desktop{};

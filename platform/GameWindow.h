@@ -20,13 +20,9 @@ union SDL_Event;
 
 namespace pelmora {
 
-// The window's look and font.
+// The window's look.
 inline constexpr std::string_view kWindowCaption = "Mistrane";
-inline constexpr int kCursorSize = 32;                                 // pixels, fully transparent
-inline constexpr std::string_view kFontPattern = "Times New Roman:bold";  // fontconfig pattern
-inline constexpr std::string_view kFallbackFontPattern = "serif:bold";
-inline constexpr int kFontPoints = 36;
-inline constexpr int kFontDpi = 96;
+inline constexpr int kCursorSize = 32;  // pixels, fully transparent
 
 // The key the window reports for Escape; the mouse buttons it reports are the rules' own
 // kLeftButton and kRightButton.
@@ -85,10 +81,9 @@ class GameWindow {
   GameWindow& operator=(const GameWindow&) = delete;
 
   // The window's handle. The first use loads the window: a hidden, borderless window (in
-  // the task bar, so that a player who switched away finds it again), captioned "Mistrane", with a blank icon, a fully transparent 32 x 32
-  // pointer and its font (Times New Roman 36 pt bold through fontconfig, else the nearest bold
-  // serif); then both timers start at their load intervals and OnLoad runs.
-  // nullptr if loading failed (no display, no font): LoadError() says why, and OnLoad never runs.
+  // the task bar, so that a player who switched away finds it again), captioned "Mistrane", with a blank icon and a fully transparent 32 x 32
+  // pointer; then both timers start at their load intervals and OnLoad runs.
+  // nullptr if loading failed (no display): LoadError() says why, and OnLoad never runs.
   WindowHandle hWnd();
   bool Loaded() const { return window_ != nullptr; }
   const std::string& LoadError() const { return loadError_; }
@@ -122,8 +117,8 @@ class GameWindow {
   bool ShowsLastFrame() const;
   void WaitForRefresh();
 
-  // The window's font (valid once loaded).
-  dd::Font& font() { return *font_; }
+  // The window's font (Times New Roman 36 points bold, built into the program).
+  const dd::Font& font() const { return font_; }
 
   // Ends the program's life in the window: no further event or tick is dispatched, from the
   // rest of the current DoEvents on. The caller then returns from Main.
@@ -163,7 +158,6 @@ class GameWindow {
   WindowEvents& events_;
   bool loadTried_ = false;
   bool videoInit_ = false;
-  bool ttfInit_ = false;
   bool ended_ = false;
   bool unloaded_ = false;
   Point position_ = {0, 0};  // where the window manager last placed the window
@@ -177,7 +171,7 @@ class GameWindow {
   std::uint64_t coverRetryMs_ = kCoverRetryMs;
   SDL_Window* window_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;
-  std::unique_ptr<dd::Font> font_;
+  dd::Font font_;
   std::unique_ptr<dd::Screen> screen_;
   std::string loadError_;
 };

@@ -1,14 +1,13 @@
 # shellcheck shell=bash
 # What scripts/windows.sh and scripts/web.sh do alike, sourced by both after they set root, jobs
-# and native: SDL2, FreeType, SDL2_ttf and SDL2_mixer built from Debian's own sources, at the
+# and native: SDL2 and SDL2_mixer built from Debian's own sources, at the
 # versions the Linux build links, into a cache outside the tree, and the native build that makes
 # the data files. Each script keeps its own compiler, SDL2's own options and what it adds.
 
 # Source package and version of what the Linux build links.
 source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
 # The sources both systems build; a script adds its own.
-sources=("$(source_of libsdl2-dev)" "$(source_of libsdl2-ttf-dev)" "$(source_of libsdl2-mixer-dev)"
-         "$(source_of libfreetype-dev)")
+sources=("$(source_of libsdl2-dev)" "$(source_of libsdl2-mixer-dev)")
 
 # fresh_sources <prefix> <work>: empties both folders and unpacks every package of sources into <work>.
 fresh_sources() {
@@ -38,23 +37,17 @@ build_library() {
     cmake --install "$src/_build" >>"$src/_build.log" 2>&1 || { tail -n 40 "$src/_build.log" >&2; return 1; }
 }
 
-# build_font_and_sound <work> <prefix>: FreeType, SDL2_ttf and SDL2_mixer (WAVE only), built on
-# the SDL2 already in <prefix>, and the licence texts of the four, for the package.
-build_font_and_sound() {
-  local work=$1 prefix=$2 sdl freetype ttf mixer
-  sdl=$(unpacked "$work" libsdl2) && freetype=$(unpacked "$work" freetype) &&
-    ttf=$(unpacked "$work" libsdl2-ttf) && mixer=$(unpacked "$work" libsdl2-mixer) || return 1
-  build_library "$freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-      -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON || return 1
-  build_library "$ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF || return 1
+# build_sound <work> <prefix>: SDL2_mixer (WAVE only), built on the SDL2 already in <prefix>,
+# and the licence texts of both, for the package.
+build_sound() {
+  local work=$1 prefix=$2 sdl mixer
+  sdl=$(unpacked "$work" libsdl2) && mixer=$(unpacked "$work" libsdl2-mixer) || return 1
   build_library "$mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
       -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
       -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON || return 1
   mkdir -p "$prefix/licences"
   cp "$sdl/LICENSE.txt" "$prefix/licences/SDL2.txt" &&
-    cp "$ttf/LICENSE.txt" "$prefix/licences/SDL2_ttf.txt" &&
-    cp "$mixer/LICENSE.txt" "$prefix/licences/SDL2_mixer.txt" &&
-    cp "$freetype/docs/FTL.TXT" "$prefix/licences/FreeType.txt"
+    cp "$mixer/LICENSE.txt" "$prefix/licences/SDL2_mixer.txt"
 }
 
 # cached_libraries <cache folder> <what> <compiler>: sets deps to the caller's libraries in
@@ -64,7 +57,7 @@ build_font_and_sound() {
 # whatever else it builds with): any change builds a fresh one beside the old.
 cached_libraries() {
   local key start
-  key=$({ printf '%s\n' "${sources[@]}"; declare -f build_dependencies fresh_sources unpacked build_library build_font_and_sound
+  key=$({ printf '%s\n' "${sources[@]}"; declare -f build_dependencies fresh_sources unpacked build_library build_sound
           printf '%s\n' "$3"; } | sha256sum | cut -c1-16)
   deps=${XDG_CACHE_HOME:-$HOME/.cache}/$1/$key
   if [[ ! -f $deps/.complete ]]; then
@@ -76,9 +69,9 @@ cached_libraries() {
   fi
 }
 
-# build_native <mode> <tests' target> <targets...>: the data files from the native build, the
-# one scripts/test.sh and scripts/play.sh use. A fresh one builds only what the package needs;
-# in mode test it builds with the tests, and the tests' target too.
+# build_native <mode> <tests' target> <targets...>: the data files and the texts' pixels from
+# the native build, the one scripts/test.sh and scripts/play.sh use. A fresh one builds only
+# what the package needs; in mode test it builds with the tests, and the tests' target too.
 build_native() {
   local mode=$1 tests_target=$2 options=()
   shift 2

@@ -3,11 +3,12 @@
 # Usage: scripts/setup.sh play|test|windows|web
 set -euo pipefail
 
+# The game's libraries; the asset tools' (librsvg, cairo, FreeType) and the font the build
+# renders the game's texts from, which the programs need only while they are built.
 play_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
-  libfontconfig-dev fonts-liberation2
-  librsvg2-dev libcairo2-dev
+  libsdl2-dev libsdl2-mixer-dev libx11-dev
+  librsvg2-dev libcairo2-dev libfreetype-dev fonts-liberation2
 )
 test_packages=(
   "${play_packages[@]}"

@@ -5,9 +5,10 @@
 #   scripts/web.sh test     builds the site and runs the browser tests: Chromium (desktop and a
 #                           phone's touch), Firefox ESR and WebKitGTK, served and from disk
 #   scripts/web.sh bench    builds the site and measures it in headless Chromium
-# SDL2, SDL2_ttf, SDL2_mixer and FreeType are built from Debian's own sources, at the versions
+# SDL2 and SDL2_mixer are built from Debian's own sources, at the versions
 # the Linux build uses, once into a cache outside the tree (emscripten's ports download, and are
-# not used). The twenty data files come from the native build's asset tool (build/data).
+# not used). The twenty data files and the texts' pixels come from the native build's asset
+# tools (build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-site}
@@ -31,7 +32,7 @@ unset EM_CACHE
 source "$root/scripts/libraries.sh"
 sources+=("$(source_of libbenchmark-dev)")
 
-# Builds and installs the four libraries, and Google Benchmark for measuring in the page, into $1.
+# Builds and installs the two libraries, and Google Benchmark for measuring in the page, into $1.
 build_dependencies() {
   local prefix=$1 work=$1.work sdl benchmark
   fresh_sources "$prefix" "$work"
@@ -41,12 +42,14 @@ build_dependencies() {
   sdl=$(unpacked "$work" libsdl2)
   benchmark=$(unpacked "$work" benchmark)
   # Only what the game uses: the browser's video and audio on one thread, no OpenGL (the
-  # software renderer draws into the canvas), and the dummy drivers.
+  # software renderer draws into the canvas), and the dummy drivers. SDL's own iconv, which
+  # converts between UTF-8, UTF-16 and UTF-32, rather than the C library's, whose tables
+  # for every other encoding would weigh in the download.
   build_library "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
       -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
       -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
-      -DSDL_VULKAN=OFF -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF -DSDL2_DISABLE_UNINSTALL=ON
-  build_font_and_sound "$work" "$prefix"
+      -DSDL_VULKAN=OFF -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF -DSDL_SYSTEM_ICONV=OFF -DSDL2_DISABLE_UNINSTALL=ON
+  build_sound "$work" "$prefix"
   build_library "$benchmark" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
       -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_LTO=OFF -DGIT_VERSION=0.0.0
   rm -rf "$work"
@@ -56,9 +59,9 @@ cached_libraries pelmora-emscripten "the browser's libraries" "$(emcc --version 
 
 # ---- The site ---------------------------------------------------------------------------------------
 
-echo "== the data files (native build)"
+echo "== the data files and the texts' pixels (native build)"
 # The tests' target is the first-frame tool the browser tests compare with.
-build_native "$mode" first_frame pelmora_data
+build_native "$mode" first_frame pelmora_data pelmora_text_pixels
 
 echo "== the browser's programs and the site"
 bench=OFF

@@ -2,9 +2,9 @@
 # The Windows package, cross-built on Debian with mingw-w64:
 #   scripts/windows.sh          builds build-windows/pelmora-<version>-windows-x86_64.zip
 #   scripts/windows.sh test     also runs the tests under Wine (headless, then real windows on Xvfb)
-# SDL2, SDL2_ttf, SDL2_mixer and FreeType are built from Debian's own sources, at the versions
+# SDL2 and SDL2_mixer are built from Debian's own sources, at the versions
 # the Linux build uses, once into a cache outside the tree; GoogleTest from /usr/src/googletest.
-# The twenty data files come from the native build's asset tool (build/data).
+# The twenty data files and the texts' pixels come from the native build's asset tools (build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-package}
@@ -21,7 +21,7 @@ if [[ $mode == test ]]; then "$root/scripts/setup.sh" test; fi
 
 source "$root/scripts/libraries.sh"
 
-# Builds and installs the four libraries and GoogleTest into $1.
+# Builds and installs the two libraries and GoogleTest into $1.
 build_dependencies() {
   local prefix=$1 work=$1.work sdl
   fresh_sources "$prefix" "$work"
@@ -34,7 +34,7 @@ build_dependencies() {
       -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
       -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_XINPUT=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF \
       -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF -DSDL2_DISABLE_UNINSTALL=ON
-  build_font_and_sound "$work" "$prefix"
+  build_sound "$work" "$prefix"
   mkdir -p "$work/googletest"
   cp -r /usr/src/googletest/. "$work/googletest/"
   build_library "$work/googletest/" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
@@ -47,8 +47,8 @@ cached_libraries pelmora-mingw "the Windows libraries" \
 
 # ---- The game -------------------------------------------------------------------------------------
 
-echo "== the data files and the icon (native build)"
-build_native "$mode" real_window_test pelmora_data pelmora_icons
+echo "== the data files, the texts' pixels and the icon (native build)"
+build_native "$mode" real_window_test pelmora_data pelmora_text_pixels pelmora_icons
 
 echo "== the Windows programs"
 tests=OFF

@@ -1,7 +1,7 @@
 // The frames the game composes and presents are, pixel for pixel, the frames of a plain
 // layer-by-layer composition: a white fill, then each picture with its white left out
-// (whole or not at all), then the text, all with straightforward SDL calls on plain 16-bit
-// surfaces. Checked for the first frame, the ordinary frame after a miss and after a hit,
+// (whole or not at all), then the text as it must look (text_looks.h), all with
+// straightforward SDL calls on plain 16-bit surfaces. Checked for the first frame, the ordinary frame after a miss and after a hit,
 // the shot frame and a full trophy board; on the built pictures, and on them with white
 // patches in the landscape (where the fill must show through). Checked where it counts:
 // the primary surface the shot is judged from, and the window's own pixels.
@@ -10,7 +10,6 @@
 // however little changed.
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/GameWindow.h"
 #include "platform/Screen.h"
+#include "text_looks.h"
 
 namespace pelmora {
 namespace {
@@ -60,7 +60,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // The frame composed the plain way, from its own copy of the pictures.
 class PlainComposer {
  public:
-  PlainComposer(const fs::path& folder, const std::string& fontFile) {
+  explicit PlainComposer(const fs::path& folder) {
     for (std::string_view file : kSpriteFiles) {
       SurfacePtr loaded(SDL_LoadBMP((folder / file).string().c_str()));
       if (!loaded) throw std::runtime_error("cannot load " + std::string(file));
@@ -68,13 +68,22 @@ class PlainComposer {
       SDL_SetColorKey(plain.get(), SDL_TRUE, SDL_MapRGB(plain->format, 255, 255, 255));
       sprites_.push_back(std::move(plain));
     }
-    if (TTF_Init() != 0) throw std::runtime_error("no font renderer");
-    font_ = TTF_OpenFontDPI(fontFile.c_str(), kFontPoints, kFontDpi, kFontDpi);
-    if (font_ == nullptr) throw std::runtime_error("cannot open " + fontFile);
-  }
-  ~PlainComposer() {
-    TTF_CloseFont(font_);
-    TTF_Quit();
+    // Each text as its look: red letters on a keyed background.
+    for (const test::TextLook& look : test::kTextLooks) {
+      const auto width = static_cast<int>(look.rows.find('\n'));
+      const auto height = static_cast<int>((look.rows.size() + 1) / static_cast<std::size_t>(width + 1));
+      SurfacePtr letters(SDL_CreateRGBSurfaceWithFormat(0, width, height, 16, SDL_PIXELFORMAT_RGB565));
+      const Uint32 key = SDL_MapRGB(letters->format, 0, 0, 0), red = SDL_MapRGB(letters->format, 255, 0, 0);
+      SDL_FillRect(letters.get(), nullptr, key);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          SDL_Rect pixel = {x, y, 1, 1};
+          if (look.rows[static_cast<std::size_t>(y * (width + 1) + x)] == '#') SDL_FillRect(letters.get(), &pixel, red);
+        }
+      }
+      SDL_SetColorKey(letters.get(), SDL_TRUE, key);
+      texts_.emplace_back(look.utf8, std::move(letters));
+    }
   }
 
   // The layer table, layer by layer.
@@ -121,15 +130,14 @@ class PlainComposer {
     SDL_BlitSurface(sprite, nullptr, frame_.get(), &to);
   }
   void Text(std::string_view utf8, Point at) {
-    const std::string text(utf8);
-    SurfacePtr letters(TTF_RenderUTF8_Solid(font_, text.c_str(), SDL_Color{255, 0, 0, 255}));
-    ASSERT_TRUE(letters) << "cannot render " << text;
-    SDL_Rect to = {at.x, at.y, letters->w, letters->h};
-    SDL_BlitSurface(letters.get(), nullptr, frame_.get(), &to);
+    const auto found = std::find_if(texts_.begin(), texts_.end(), [&](const auto& text) { return text.first == utf8; });
+    ASSERT_NE(found, texts_.end()) << "no look for " << utf8;
+    SDL_Rect to = {at.x, at.y, found->second->w, found->second->h};
+    SDL_BlitSurface(found->second.get(), nullptr, frame_.get(), &to);
   }
 
   std::vector<SurfacePtr> sprites_;
-  TTF_Font* font_ = nullptr;
+  std::vector<std::pair<std::string_view, SurfacePtr>> texts_;
   SurfacePtr frame_;
 };
 
@@ -292,7 +300,7 @@ class FrameIdentityTest : public ::testing::TestWithParam<Pictures> {
       ASSERT_EQ(SDL_SaveBMP(landscape.get(), (folder_ / "Fond.bmp").string().c_str()), 0);
     }
     display_ = std::make_unique<Rig>(folder_);
-    plain_ = std::make_unique<PlainComposer>(folder_, display_->window().font().Path());
+    plain_ = std::make_unique<PlainComposer>(folder_);
   }
 
   std::unique_ptr<test::ScratchFolder> scratch_;

@@ -6,15 +6,9 @@ target_link_libraries(platform_core_test PRIVATE pelmora_platform GTest::gtest_m
 pelmora_warnings(platform_core_test)
 gtest_discover_tests(platform_core_test)
 
-set(PELMORA_HEADLESS_TESTS platform_display_test platform_window_test platform_alloc_test font_file_test)
+set(PELMORA_HEADLESS_TESTS platform_display_test platform_window_test platform_alloc_test)
 add_executable(platform_display_test platform_display_test.cpp platform_fixtures.cpp)
 add_executable(platform_window_test platform_window_test.cpp platform_fixtures.cpp)
-# Each system finds the window's font its own way.
-if(WIN32)
-  add_executable(font_file_test windows/font_file_test.cpp)
-else()
-  add_executable(font_file_test linux/font_file_test.cpp platform_fixtures.cpp)
-endif()
 # Counts every allocation over steady-state frames; its own binary, since it replaces the
 # process's allocator.
 add_executable(platform_alloc_test platform_alloc_test.cpp platform_fixtures.cpp)

@@ -1,5 +1,5 @@
-// Once running, a frame allocates nothing: colour fill, keyed blits (fitting or not), cached
-// text, present, the event pump with input and ticks, and reading the window back.
+// Once running, a frame allocates nothing: colour fill, keyed blits (fitting or not), text,
+// present, the event pump with input and ticks, and reading the window back.
 // Counts every allocation of the process (heap_counter.h): C++, SDL and the libraries under it.
 
 #include <SDL.h>
@@ -47,9 +47,6 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
   const Rect body{8, 8, 56, 40};
   sprite->BltColorFill(&body, Rgb(120, 60, 30));
   sprite->SetColorKey(DDCKEY_SRCBLT, ColorKey{kWhite, kWhite});
-  for (std::string_view text : {text::kMiss, text::kHit, text::kTrophies}) {
-    ASSERT_EQ(rig.window.font().Prepare(text, kRed), DD_OK);
-  }
   rig.window.Show();
   rig.events.record = false;
 
@@ -75,6 +72,7 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
     colourSum += rig.window.ReadPixel(1022, 766) + rig.window.ReadPixel(1, 1);
   };
   for (int i = 0; i < 50; ++i) frame(i);  // warm up: caches, blit maps, the event queue
+  pelmora::test::ResetHeapCount();
   pelmora::test::StartHeapCount();
   for (int i = 50; i < 250; ++i) frame(i);
   pelmora::test::StopHeapCount();

@@ -13,6 +13,7 @@
 #include "platform/FrameConversion.h"
 #include "platform/Screen.h"
 #include "platform_fixtures.h"
+#include "text_looks.h"
 
 namespace pelmora::test {
 namespace {
@@ -216,91 +217,116 @@ TEST_F(Surfaces, AnOffScreenSurfaceNeedsItsSize) {
   EXPECT_FALSE(draw->LastError().empty());
 }
 
-// Text: on a surface filled with `background`, draws `text` at (x, y) in red and returns the
-// bounding box of the pixels that changed; every changed pixel must be exactly red.
-struct TextBox {
-  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1, changed = 0;
-};
-
-class Text : public ::testing::Test {
+// Text: the game's three texts, drawn from the pixels compiled into the program, against
+// their looks (text_looks.h).
+class Text : public Surfaces {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(dx.DirectDrawCreate("", draw), DD_OK) << dx.LastError();
-    ASSERT_NE(window.hWnd(), nullptr) << window.LoadError();
-    ASSERT_EQ(draw->CreateSurface(SurfaceDesc{DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_OFFSCREENPLAIN, 400, 200},
-                                  surface),
-              DD_OK);
+  static constexpr int kWidth = 400, kHeight = 200;
+
+  struct Look {
+    std::string_view utf8;
+    int width = 0, height = 0;
+    std::vector<std::string_view> rows;
+    bool Letter(int x, int y) const { return rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#'; }
+  };
+  static Look LookOf(const TextLook& look) {
+    Look out{look.utf8, 0, 0, {}};
+    for (std::size_t from = 0; from < look.rows.size();) {
+      const std::size_t end = std::min(look.rows.find('\n', from), look.rows.size());
+      out.rows.push_back(look.rows.substr(from, end - from));
+      from = end + 1;
+    }
+    out.height = static_cast<int>(out.rows.size());
+    out.width = static_cast<int>(out.rows.front().size());
+    return out;
   }
 
-  TextBox Draw(std::string_view text, int x, int y, Colour background) {
-    surface->BltColorFill(nullptr, background);
-    surface->SetFontTransparency(true);
-    surface->SetForeColor(kRed);
-    surface->SetFont(window.font());
-    EXPECT_EQ(surface->DrawText(x, y, text, false), DD_OK);
-    TextBox box;
-    for (int py = 0; py < surface->Height(); ++py)
-      for (int px = 0; px < surface->Width(); ++px) {
-        const Colour c = surface->GetPixel(px, py);
-        if (c == background) continue;
-        EXPECT_EQ(c, kRed) << "at " << px << "," << py;  // letters pure red, background untouched
-        ++box.changed;
-        box.left = std::min(box.left, px);
-        box.top = std::min(box.top, py);
-        box.right = std::max(box.right, px);
-        box.bottom = std::max(box.bottom, py);
+  // Draws `utf8` at (x, y) on a kWidth x kHeight surface filled with `background`.
+  HRESULT Draw(std::string_view utf8, int x, int y, Colour fore, Colour background, bool transparent = true) {
+    return DrawIn(&font, utf8, x, y, fore, background, transparent);
+  }
+  HRESULT DrawIn(const Font* withFont, std::string_view utf8, int x, int y, Colour fore, Colour background,
+                 bool transparent) {
+    surface = Plain(kWidth, kHeight, background);
+    surface->SetFontTransparency(transparent);
+    surface->SetForeColor(fore);
+    if (withFont != nullptr) surface->SetFont(*withFont);
+    return surface->DrawText(x, y, utf8, false);
+  }
+
+  // "" if the surface holds `look` at (x, y) (letters in `fore`, the rest of its box in `box`)
+  // over `background` everywhere else; else how many pixels differ, and the first.
+  std::string Differences(const Look& look, int x, int y, Colour fore, Colour box, Colour background) const {
+    int count = 0;
+    std::string first;
+    for (int py = 0; py < kHeight; ++py) {
+      for (int px = 0; px < kWidth; ++px) {
+        const int lx = px - x, ly = py - y;
+        const bool inBox = lx >= 0 && ly >= 0 && lx < look.width && ly < look.height;
+        const Colour wanted = !inBox ? background : look.Letter(lx, ly) ? fore : box;
+        if (surface->GetPixel(px, py) == wanted) continue;
+        if (count++ == 0) first = " first at (" + std::to_string(px) + ", " + std::to_string(py) + ")";
       }
-    return box;
+    }
+    return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
   }
 
-  ManualClock clock;
-  RecordingEvents events;
-  GameWindow window{clock, events};
-  DirectX7 dx;
-  std::unique_ptr<DirectDraw7> draw;
+  const Font font{};
   std::unique_ptr<DirectDrawSurface7> surface;
 };
 
-TEST_F(Text, IsRedOnATransparentBackgroundAtItsTopLeftPoint) {
-  const TextBox atOrigin = Draw("Touché", 0, 0, kWhite);
-  ASSERT_GT(atOrigin.changed, 100);
-  EXPECT_LT(atOrigin.left, 10);    // the first letter starts at the point
-  EXPECT_LT(atOrigin.top, 20);     // a 36 pt line: accents and capitals near its top
-  EXPECT_GT(atOrigin.bottom, 20);  // and letters about 25 px tall
-  const TextBox moved = Draw("Touché", 100, 50, kGreen);  // any background stays as it was
-  EXPECT_EQ(moved.changed, atOrigin.changed);
-  EXPECT_EQ(moved.left, atOrigin.left + 100);
-  EXPECT_EQ(moved.top, atOrigin.top + 50);
+TEST_F(Text, EachTextIsItsLookPixelForPixelInTheForeColour) {
+  struct Case {
+    int x, y;
+    Colour fore, background;
+  };
+  for (const TextLook& entry : kTextLooks) {
+    const Look look = LookOf(entry);
+    SCOPED_TRACE(std::string(look.utf8));
+    // The game's place and colours, and elsewhere in another colour on another background.
+    for (const Case c : {Case{10, 0, kRed, kWhite}, Case{137, 61, kBlue, kGreen}}) {
+      ASSERT_EQ(Draw(look.utf8, c.x, c.y, c.fore, c.background), DD_OK);
+      EXPECT_EQ(Differences(look, c.x, c.y, c.fore, c.background, c.background), "");
+    }
+  }
 }
 
-TEST_F(Text, AccentedLettersAreDrawnFromUtf8) {
-  const TextBox accented = Draw("Raté", 10, 0, kWhite);
-  const TextBox plain = Draw("Rate", 10, 0, kWhite);
-  EXPECT_GT(accented.changed, plain.changed);  // the accent adds pixels...
-  EXPECT_LT(accented.top, plain.top);          // ...above the letters
-  EXPECT_EQ(accented.left, plain.left);
-  const TextBox trophies = Draw("Trophées:", 10, 0, kWhite);
-  EXPECT_GT(trophies.right, accented.right);
+TEST_F(Text, IsClippedAtEveryEdge) {
+  const Look look = LookOf(kTextLooks[2]);  // "Trophées:", the widest
+  ASSERT_EQ(look.utf8, "Trophées:");
+  struct Place {
+    const char* name;
+    int x, y;
+  };
+  for (const Place p : {Place{"over the top left", -37, -21}, Place{"over the bottom right", 350, 180},
+                        Place{"over the left and bottom", -150, 170}, Place{"wholly outside", -500, 300}}) {
+    SCOPED_TRACE(p.name);
+    ASSERT_EQ(Draw(look.utf8, p.x, p.y, kRed, kWhite), DD_OK);
+    EXPECT_EQ(Differences(look, p.x, p.y, kRed, kWhite, kWhite), "");
+  }
 }
 
-TEST_F(Text, EmptyTextDrawsNothingAndTextIsClippedAtTheEdge) {
-  EXPECT_EQ(Draw("", 10, 0, kWhite).changed, 0);
-  const TextBox cut = Draw("Trophées:", 350, 180, kWhite);  // mostly outside the 400 x 200 surface
-  EXPECT_GT(cut.changed, 0);
-  EXPECT_GE(cut.left, 350);
+TEST_F(Text, OpaqueTextFillsTheRestOfItsBoxWithWhite) {
+  const Look look = LookOf(kTextLooks[1]);
+  ASSERT_EQ(Draw(look.utf8, 20, 30, kRed, kBlue, false), DD_OK);
+  EXPECT_EQ(Differences(look, 20, 30, kRed, kWhite, kBlue), "");
 }
 
-TEST_F(Text, OpaqueTextFillsItsBoxWithWhite) {
-  surface->BltColorFill(nullptr, kBlue);
-  surface->SetFontTransparency(false);
-  surface->SetForeColor(kRed);
-  surface->SetFont(window.font());
-  ASSERT_EQ(surface->DrawText(0, 0, "Rate", false), DD_OK);
-  EXPECT_EQ(surface->GetPixel(1, 1), kWhite);
-}
-
-TEST_F(Text, WithoutAFontTextFails) {
-  EXPECT_TRUE(Failed(surface->DrawText(0, 0, "Raté", false)));
+TEST_F(Text, OnlyTheGamesTextsAreDrawnAndAnyOtherDrawsNothing) {
+  for (const TextLook& entry : kTextLooks) EXPECT_TRUE(font.CanDraw(entry.utf8)) << entry.utf8;
+  EXPECT_TRUE(font.CanDraw(""));
+  const Look nothing{"", 0, 0, {}};
+  struct Case {
+    std::string_view utf8;
+    HRESULT result;
+    const Font* font;
+  };
+  for (const Case c : {Case{"", DD_OK, &font}, Case{"Rate", ERR_GENERIC, &font}, Case{"Raté!", ERR_GENERIC, &font},
+                       Case{"Raté", ERR_INVALIDPARAMS, nullptr}}) {
+    SCOPED_TRACE(std::string(c.utf8));
+    EXPECT_EQ(DrawIn(c.font, c.utf8, 10, 0, kRed, kWhite, false), c.result);
+    EXPECT_EQ(Differences(nothing, 10, 0, kRed, kWhite, kWhite), "");
+  }
 }
 
 // The whole display taken on the window, as Main does it.

@@ -52,7 +52,6 @@ if(freetype GREATER -1)
 endif()
 configure_file("${README}" "${SITE}/README.txt" @ONLY)
 file(COPY ${LICENCES} DESTINATION "${SITE}/licences")
-file(COPY_FILE "${FONT_LICENCE}" "${SITE}/licences/LiberationSerif.txt")
 
 # The .zip holds one folder named after the version.
 get_filename_component(build "${ZIP}" DIRECTORY)

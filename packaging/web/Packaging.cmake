@@ -6,9 +6,9 @@
 #     README.txt                          for players: what it is, how to play and open it, licences
 #     Pelmora.js, Pelmora.wasm.gz         the game (its .wasm gzip-compressed; the page unpacks it)
 #     Zazivuduzevi.js, Zazivuduzevi.wasm.gz  the training program
-#     pelmora.data.gz                     the twenty data files and the font, shared by both
+#     pelmora.data.gz                     the twenty data files, shared by both
 #     from-disk/                          the same .gz files in scripts, for a copy opened from disk
-#     licences/                           the font's and the libraries' licences
+#     licences/                           the libraries' licences
 #
 # Target pelmora_site (built by default) writes site/ and pelmora-<version>-web.zip in the
 # build folder. Included from the top CMakeLists.txt after every target exists.
@@ -16,11 +16,10 @@
 set(PELMORA_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(PELMORA_PAGE_DIR ${PROJECT_SOURCE_DIR}/platform/web)
 set(PELMORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-include(${PROJECT_SOURCE_DIR}/packaging/Font.cmake)
 
 # The data package: the programs' file system, read by bare name from its root as on the
-# desktop, with the font in /fonts (platform/web/FontFile.cpp). Both programs load it with the
-# loader that emscripten's file packager writes, linked into each.
+# desktop. Both programs load it with the loader that emscripten's file packager writes,
+# linked into each.
 set(PELMORA_DATA_PACKAGE ${CMAKE_BINARY_DIR}/pelmora.data)
 set(PELMORA_DATA_LOADER ${CMAKE_BINARY_DIR}/pelmora-data.js)
 set(packed ${CMAKE_BINARY_DIR}/packed)
@@ -33,14 +32,13 @@ endforeach()
 add_custom_command(
   OUTPUT ${PELMORA_DATA_PACKAGE} ${PELMORA_DATA_LOADER}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${packed}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${packed}/fonts
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${packed}
   COMMAND ${CMAKE_COMMAND} -E copy ${native_data} ${packed}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PELMORA_FONT_FILE} ${packed}/fonts/LiberationSerif-Bold.ttf
   COMMAND ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager ${PELMORA_DATA_PACKAGE} --preload ${packed}@/
           --js-output=${PELMORA_DATA_LOADER} --no-node
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-  DEPENDS ${native_data} ${PELMORA_FONT_FILE}
-  COMMENT "Packing the data files and the font into pelmora.data"
+  DEPENDS ${native_data}
+  COMMENT "Packing the data files into pelmora.data"
   VERBATIM)
 add_custom_target(pelmora_data_package DEPENDS ${PELMORA_DATA_PACKAGE} ${PELMORA_DATA_LOADER})
 
@@ -84,7 +82,7 @@ add_custom_command(
           -DPELMORA_FRAME_WIDTH=${PELMORA_FRAME_WIDTH} -DPELMORA_FRAME_HEIGHT=${PELMORA_FRAME_HEIGHT}
           -DZIP=${PELMORA_SITE_ZIP} -DVERSION=${PROJECT_VERSION}
           -DPROGRAM_DIR=$<TARGET_FILE_DIR:Pelmora> -DDATA=${PELMORA_DATA_PACKAGE}
-          "-DLICENCES=${PELMORA_LIBRARY_LICENCES}" -DFONT_LICENCE=${PELMORA_FONT_LICENCE}
+          "-DLICENCES=${PELMORA_LIBRARY_LICENCES}"
           -P ${PELMORA_WEB_DIR}/MakeSite.cmake
   DEPENDS Pelmora Zazivuduzevi ${PELMORA_DATA_PACKAGE} ${PELMORA_PAGE_DIR}/index.html.in
           ${PELMORA_WEB_DIR}/README.txt.in ${PELMORA_WEB_DIR}/MakeSite.cmake ${PELMORA_LIBRARY_LICENCES}

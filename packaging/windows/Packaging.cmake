@@ -4,9 +4,8 @@
 #     Pelmora.exe, Zazivuduzevi.exe     the programs, linked statically
 #     the twenty data files             read by bare name from the current folder, which a
 #                                       double-click sets to the program's folder
-#     LiberationSerif-Bold.ttf          the window's font where Windows has no Times New Roman
 #     README.txt                        how to play
-#     licences/                         the font's and the static libraries' licences
+#     licences/                         the static libraries' licences
 #
 # `cpack -G ZIP` (target `package`) in the build folder writes it. Included from the top
 # CMakeLists.txt after every target exists.
@@ -16,7 +15,6 @@ set(PELMORA_WINDOWS_DIR ${CMAKE_CURRENT_LIST_DIR})
 install(TARGETS Pelmora Zazivuduzevi RUNTIME DESTINATION .)
 install(FILES ${PELMORA_DATA_FILES} DESTINATION .)
 
-include(${PROJECT_SOURCE_DIR}/packaging/Font.cmake)
 set(PELMORA_MINGW_LICENCE /usr/share/doc/mingw-w64-x86-64-dev/copyright
   CACHE FILEPATH "mingw-w64's copyright file, with the licence of winpthreads linked into the programs")
 foreach(file IN ITEMS PELMORA_MINGW_LICENCE)
@@ -24,14 +22,10 @@ foreach(file IN ITEMS PELMORA_MINGW_LICENCE)
     message(FATAL_ERROR "${file}: ${${file}} is missing (scripts/setup.sh windows installs it)")
   endif()
 endforeach()
-install(FILES ${PELMORA_FONT_FILE} DESTINATION .)
-# The build's programs and tests find it beside them too.
-file(COPY ${PELMORA_FONT_FILE} DESTINATION ${PELMORA_BIN_DIR})
 install(FILES ${PELMORA_WINDOWS_DIR}/README.txt DESTINATION .)
-install(FILES ${PELMORA_FONT_LICENCE} DESTINATION licences RENAME LiberationSerif.txt)
 install(FILES ${PELMORA_MINGW_LICENCE} DESTINATION licences RENAME mingw-w64.txt)
-# SDL2, SDL2_ttf and SDL2_mixer (zlib licence) and FreeType (the FreeType Project licence),
-# copied into the libraries' build folder when they were built.
+# SDL2 and SDL2_mixer (zlib licence), copied into the libraries' build folder when they were
+# built.
 file(GLOB PELMORA_LIBRARY_LICENCES "${PELMORA_DEPENDENCIES}/licences/*.txt")
 if(NOT PELMORA_LIBRARY_LICENCES)
   message(FATAL_ERROR "no licence texts in ${PELMORA_DEPENDENCIES}/licences")

@@ -1,5 +1,5 @@
 // The process on Linux. The game has no log: its standard error carries only its own start-up
-// failure line. The libraries it uses (ALSA, the sound decoders, fontconfig, SDL itself) print
+// failure line. The libraries it uses (ALSA, the sound decoders, SDL itself) print
 // lines of their own to fd 2, so fd 2 is pointed at /dev/null and the game keeps a private
 // copy of the real standard error for its line.
 #include "platform/Process.h"
