@@ -153,6 +153,7 @@ void GameWindow::DoEvents() {
   if (ended_ || window_ == nullptr) return;
   // One pump of the window system, then the queue in arrival order, a slice at a time and
   // without pumping again, up to the batch: SDL_PollEvent would pump before every event.
+  AskPointerUntilMotion();
   SDL_PumpEvents();
   constexpr int kSlice = 64;
   std::array<SDL_Event, kSlice> events;
@@ -166,6 +167,17 @@ void GameWindow::DoEvents() {
   if (!ended_) CheckWindowState();
   if (!ended_) SettleWithNewWindowManager();
   if (!ended_) DispatchTicks();
+}
+
+// Until the first motion arrives, the pointer may have been moved by what sends the game no
+// motion (the system placing it, a window manager moving the window under it): for a few
+// seconds after the display is taken, and after the window gains the focus, the game asks
+// where it stands on each pass.
+void GameWindow::AskPointerUntilMotion() {
+  if (motionSeen_ || !screen_->Taken()) return;
+  const std::uint64_t now = clock_.NowMs();
+  if (askPointerUntilMs_ == 0) askPointerUntilMs_ = now + kAskPointerMs;
+  if (now <= askPointerUntilMs_) screen_->AskPointer();
 }
 
 // Twice a second the window's state is checked against what the game needs, for what no event
@@ -210,6 +222,7 @@ void GameWindow::SettleWithNewWindowManager() {
 void GameWindow::Dispatch(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
+      motionSeen_ = motionSeen_ || event.motion.which != dd::Screen::kAskedPointer;
       events_.OnMouseMove(ClampX(event.motion.x), ClampY(event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -248,6 +261,7 @@ void GameWindow::Dispatch(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           SDL_SetWindowGrab(window_, SDL_TRUE);  // the pointer stays in the window
+          if (!motionSeen_) askPointerUntilMs_ = clock_.NowMs() + kAskPointerMs;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           SDL_SetWindowGrab(window_, SDL_FALSE);

@@ -142,6 +142,9 @@ class GameWindow {
   void TakeFocus();
   void SettleWithNewWindowManager();
   void CheckWindowState();
+  void AskPointerUntilMotion();
+  // How long the game asks where the pointer stands, until the first motion.
+  static constexpr std::uint64_t kAskPointerMs = 3000;
   static constexpr std::uint64_t kStateCheckMs = 500;
 
   // How long after a window manager starts the window asks for the keyboard, and how often;
@@ -165,6 +168,8 @@ class GameWindow {
   std::uint64_t windowManagerArrivedMs_ = 0;  // 0: none lately
   std::uint64_t nextFocusAskMs_ = 0;
   bool coveredForNewManager_ = true;
+  bool motionSeen_ = false;
+  std::uint64_t askPointerUntilMs_ = 0;  // 0: the display not yet taken
   bool showAsked_ = false;
   bool everShown_ = false;
   std::uint64_t nextStateCheckMs_ = 0;

@@ -114,20 +114,28 @@ HRESULT Screen::Take(std::string& error) {
   // the next event says.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
-  // Where the pointer stands now, as a motion mapped into game pixels like any other: the
-  // first frame aims there, before the pointer first moves.
+  taken_ = true;
+  askedPointer_ = {-1, -1};
+  AskPointer();
+  lost_ = false;
+  return DD_OK;
+}
+
+void Screen::AskPointer() {
+  if (!taken_) return;
   int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0;
   SDL_GetGlobalMouseState(&pointerX, &pointerY);
   SDL_GetWindowPosition(window_, &windowX, &windowY);
+  const Point inWindow = {pointerX - windowX, pointerY - windowY};
+  if (inWindow.x == askedPointer_.x && inWindow.y == askedPointer_.y) return;
+  askedPointer_ = inWindow;
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
+  motion.motion.which = kAskedPointer;
   motion.motion.windowID = SDL_GetWindowID(window_);
-  motion.motion.x = pointerX - windowX;
-  motion.motion.y = pointerY - windowY;
+  motion.motion.x = inWindow.x;
+  motion.motion.y = inWindow.y;
   SDL_PushEvent(&motion);
-  taken_ = true;
-  lost_ = false;
-  return DD_OK;
 }
 
 bool Screen::Covers(Point position, Point size) const {

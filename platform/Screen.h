@@ -50,6 +50,11 @@ class Screen {
   // Whether the window, its top-left corner at `position` on the desktop and `size` pixels
   // large, covers the whole of its display.
   bool Covers(Point position, Point size) const;
+  // Queues where the pointer stands now, asked of the window system, as a motion event mapped
+  // into game pixels like any other, its `which` kAskedPointer; nothing when it stands where
+  // it stood when last asked (taking the display asks once).
+  void AskPointer();
+  static constexpr std::uint32_t kAskedPointer = 0x7E57;
 
   // Shows the primary pixels, then waits for the display's next refresh, like a present with
   // vertical sync: when the output has none, or had nothing to show, until one refresh
@@ -118,6 +123,7 @@ class Screen {
   std::unique_ptr<std::uint16_t[]> primaryPixels_;  // under primary_, which SDL never frees
   SDL_Surface* primary_ = nullptr;
   std::unique_ptr<FrameOutput> output_;  // while taken
+  Point askedPointer_ = {-1, -1};  // in window pixels
   bool taken_ = false;
   bool lost_ = false;
   bool seen_ = true;
