@@ -170,7 +170,7 @@ describe("the page", () => {
     }
     for (const licence of fs.readdirSync(path.join(site, "licences"))) {
       const name = licence.replace(/\.txt$/, "");
-      assert.ok(readme.includes(name === "LiberationSerif" ? "Liberation Serif" : name), `README.txt does not name ${name}`);
+      assert.ok(readme.includes(name), `README.txt does not name ${name}`);
     }
   });
 
