@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+struct SDL_Rect;
 struct SDL_Surface;
 struct SDL_Window;
 
@@ -19,10 +20,10 @@ class FrameOutput {
   static std::unique_ptr<FrameOutput> Make(SDL_Window* window, std::string& error);
   virtual ~FrameOutput() = default;
 
-  // Shows the frame-sized RGB565 `frame`, of which only the rows [top, bottom) differ from the
-  // frame shown last (the whole frame after the output was made, or where what shows may
+  // Shows the frame-sized RGB565 `frame`, of which only the rectangle `changed` differs from
+  // the frame shown last (the whole frame after the output was made, or where what shows may
   // have gone). False when the output is lost: nothing shows until it is made anew.
-  virtual bool Show(const SDL_Surface& frame, int top, int bottom) = 0;
+  virtual bool Show(const SDL_Surface& frame, const SDL_Rect& changed) = 0;
   // Whether Show waits for the display's next refresh itself (vertical sync).
   virtual bool WaitsForDisplay() const = 0;
 };

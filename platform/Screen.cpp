@@ -196,10 +196,9 @@ HRESULT Screen::Present() {
 }
 
 HRESULT Screen::Show() {
-  const int top = changedTop_, bottom = changedBottom_;
-  changedTop_ = 0;
-  changedBottom_ = kScreenHeight;
-  if (!output_->Show(*primary_, top, bottom)) {
+  const SDL_Rect changed = changed_;
+  changed_ = {0, 0, kScreenWidth, kScreenHeight};
+  if (!output_->Show(*primary_, changed)) {
     lost_ = true;
     ForgetShown();
     return DDERR_SURFACELOST;
@@ -249,7 +248,7 @@ void Screen::ExchangePixels(SDL_Surface& frame, std::unique_ptr<std::uint16_t[]>
   }
   // The rows that differ from what is on screen, found from both ends by compares that
   // stop at the first difference: an unchanged frame costs one read of both, a changed one
-  // converts and uploads only the rows from its first to its last difference.
+  // converts and uploads only the rectangle from its first to its last difference.
   const std::uint16_t* now = primaryPixels_.get();
   const std::uint16_t* shown = framePixels.get();
   int top = 0;
@@ -257,9 +256,30 @@ void Screen::ExchangePixels(SDL_Surface& frame, std::unique_ptr<std::uint16_t[]>
   if (top == kScreenHeight) return;  // unchanged: the screen still shows it
   int bottom = kScreenHeight;
   while (SameRow(now + (bottom - 1) * kScreenWidth, shown + (bottom - 1) * kScreenWidth)) --bottom;
+  // Across those rows, the columns from the first to the last difference, four pixels at a
+  // time: each row is compared from both ends only as far as the columns found so far.
+  constexpr int kStep = sizeof(std::uint64_t) / sizeof(std::uint16_t);
+  constexpr int kSteps = kScreenWidth / kStep;
+  static_assert(kScreenWidth % kStep == 0);
+  const auto same = [](const std::uint16_t* a, const std::uint16_t* b, int step) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a + step * kStep, sizeof x);
+    std::memcpy(&y, b + step * kStep, sizeof y);
+    return x == y;
+  };
+  int left = kSteps, right = 0;  // in steps: [left, right)
+  for (int y = top; y < bottom; ++y) {
+    const std::uint16_t* a = now + y * kScreenWidth;
+    const std::uint16_t* b = shown + y * kScreenWidth;
+    int from = 0;
+    while (from < left && same(a, b, from)) ++from;
+    left = from;
+    int to = kSteps;
+    while (to > right && to > from && same(a, b, to - 1)) --to;
+    right = std::max(right, to);
+  }
   shownIsPrimary_ = false;
-  changedTop_ = top;
-  changedBottom_ = bottom;
+  changed_ = {left * kStep, top, (right - left) * kStep, bottom - top};
 }
 
 Colour Screen::ReadPixel(int x, int y) const { return ReadRgb565(primary_, x, y); }

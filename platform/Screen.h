@@ -3,6 +3,8 @@
 // output that shows it on the real one (FrameOutput.h). The game window owns it; the display
 // layer drives it.
 
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,7 +62,7 @@ class Screen {
   // vertical sync: when the output has none, or had nothing to show, until one refresh
   // period (the display mode's rate, 60 Hz when unknown) after the previous present.
   // A frame identical to the one on screen is not converted, uploaded nor shown again; of a
-  // changed one only the rows from its first to its last difference are converted.
+  // changed one only the rectangle around its differences is converted.
   // DDERR_SURFACELOST while lost (and when showing fails, which marks it lost). DD_OK
   // without showing anything while the display is not taken.
   HRESULT Present();
@@ -113,8 +115,7 @@ class Screen {
   // The next show converts and shows the whole frame.
   void ForgetShown() {
     shownIsPrimary_ = false;
-    changedTop_ = 0;
-    changedBottom_ = kScreenHeight;
+    changed_ = {0, 0, kScreenWidth, kScreenHeight};
   }
   void WaitForRefresh(bool presented);
 
@@ -130,9 +131,8 @@ class Screen {
   // Whether the pixels on screen are exactly the primary's: set by a successful show, kept
   // by an exchange that brought identical pixels, cleared by anything else.
   bool shownIsPrimary_ = false;
-  // The primary's rows [changedTop_, changedBottom_) differ from what is on screen.
-  int changedTop_ = 0;
-  int changedBottom_ = kScreenHeight;
+  // The part of the primary that differs from what is on screen (outside it, they agree).
+  SDL_Rect changed_ = {0, 0, kScreenWidth, kScreenHeight};
   std::int64_t periodNs_ = 0;
   std::int64_t lastRefreshNs_ = 0;
   Counts counts_;

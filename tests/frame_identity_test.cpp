@@ -365,11 +365,16 @@ TEST_P(FrameIdentityTest, OnlyAChangedFrameIsShownAndTheWindowHoldsItWhole) {
     const char* name;
     std::function<void()> make;  // after the ordinary frame is composed or presented
   };
-  const dd::Rect kPixels[] = {{0, 0, 1, 1}, {1023, 767, 1024, 768}, {512, 400, 513, 401}};
+  const dd::Rect kPixels[] = {{0, 0, 1, 1}, {1023, 767, 1024, 768}, {512, 400, 513, 401}, {901, 100, 902, 101},
+                              {102, 600, 103, 601}};
   const Change kChanges[] = {
       {"first pixel", [&] { d.back().BltColorFill(&kPixels[0], kMark); }},
       {"last pixel", [&] { d.back().BltColorFill(&kPixels[1], kMark); }},
       {"a middle pixel", [&] { d.back().BltColorFill(&kPixels[2], kMark); }},
+      {"two pixels, the lower one further left", [&] {
+         d.back().BltColorFill(&kPixels[3], kMark);
+         d.back().BltColorFill(&kPixels[4], kMark);
+       }},
       {"the window exposed", [&] {
          SDL_Event exposed{};
          exposed.type = SDL_WINDOWEVENT;

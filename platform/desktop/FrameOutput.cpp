@@ -1,5 +1,5 @@
 // On the desktop SDL's renderer shows the frame: converted straight into a streaming texture's
-// locked pixels in the window's own format (only the rows that changed), then scaled to the
+// locked pixels in the window's own format (only the part that changed), then scaled to the
 // real screen with its shape kept, black bars where the shapes differ, with vsync where the
 // driver offers it.
 #include "platform/FrameOutput.h"
@@ -34,7 +34,7 @@ class RendererOutput final : public FrameOutput {
   ~RendererOutput() override;
 
   bool Make(std::string& error);
-  bool Show(const SDL_Surface& frame, int top, int bottom) override;
+  bool Show(const SDL_Surface& frame, const SDL_Rect& changed) override;
   bool WaitsForDisplay() const override { return rendererWaits_; }
 
  private:
@@ -99,17 +99,16 @@ RendererOutput::~RendererOutput() {
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
 }
 
-bool RendererOutput::Show(const SDL_Surface& frame, int top, int bottom) {
-  // The texture still holds the frame shown last, outside the rows that changed since.
-  const SDL_Rect rows = fastConversion_ ? SDL_Rect{0, top, kScreenWidth, bottom - top}
-                                        : SDL_Rect{0, 0, kScreenWidth, kScreenHeight};
+bool RendererOutput::Show(const SDL_Surface& frame, const SDL_Rect& changed) {
+  // The texture still holds the frame shown last, outside what changed since.
+  const SDL_Rect part = fastConversion_ ? changed : SDL_Rect{0, 0, kScreenWidth, kScreenHeight};
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) != 0) return false;
+  if (SDL_LockTexture(texture_, &part, &pixels, &pitch) != 0) return false;
   int converted = 0;
   if (fastConversion_) {
-    const auto* from = static_cast<const std::uint8_t*>(frame.pixels) + rows.y * frame.pitch;
-    Convert565To8888(from, frame.pitch, pixels, pitch, kScreenWidth, rows.h);
+    const auto* from = static_cast<const std::uint8_t*>(frame.pixels) + part.y * frame.pitch + part.x * 2;
+    Convert565To8888(from, frame.pitch, pixels, pitch, part.w, part.h);
   } else {
     textureView_->pixels = pixels;  // the locked memory may move between locks; the pitch does not
     textureView_->pitch = pitch;

@@ -1,7 +1,7 @@
 // In the browser the frame goes straight to the page's canvas, which has the frame's own
-// pixels (the page scales it to the window). The rows that changed are converted
-// once, in WebAssembly, into memory that one persistent ImageData views, and only those rows
-// are put on the canvas: no renderer, no copy in JavaScript.
+// pixels (the page scales it to the window). The part that changed is converted once, in
+// WebAssembly, into memory that one persistent ImageData views, and only that part is put on
+// the canvas: no renderer, no copy in JavaScript.
 #include "platform/FrameOutput.h"
 
 #include <SDL.h>
@@ -27,15 +27,15 @@ EM_JS(int, OpenCanvasFrame, (std::uint8_t* pixels, int width, int height), {
   return 1;
 });
 
-// Puts rows [top, bottom) of the frame on the canvas. The ImageData is made anew only when
-// the module's memory grew, which leaves the old view empty.
-EM_JS(void, PutCanvasFrame, (int top, int bottom), {
+// Puts the part of the frame at (x, y), `width` x `height`, on the canvas. The ImageData is
+// made anew only when the module's memory grew, which leaves the old view empty.
+EM_JS(void, PutCanvasFrame, (int x, int y, int width, int height), {
   var frame = Module["canvasFrame"];
   if (!frame.image || frame.image.data.buffer !== HEAPU8.buffer) {
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, frame.pixels, frame.width * frame.height * 4);
     frame.image = new ImageData(bytes, frame.width, frame.height);
   }
-  frame.context.putImageData(frame.image, 0, 0, 0, top, frame.width, bottom - top);
+  frame.context.putImageData(frame.image, 0, 0, x, y, width, height);
 });
 
 EM_JS(void, CloseCanvasFrame, (), {
@@ -53,12 +53,12 @@ class CanvasOutput final : public FrameOutput {
     return OpenCanvasFrame(reinterpret_cast<std::uint8_t*>(pixels_.get()), kScreenWidth, kScreenHeight) != 0;
   }
 
-  bool Show(const SDL_Surface& frame, int top, int bottom) override {
-    if (bottom <= top) return true;
-    const auto* from = static_cast<const std::uint8_t*>(frame.pixels) + top * frame.pitch;
-    Convert565ToRgba(from, frame.pitch, pixels_.get() + static_cast<std::size_t>(top) * kScreenWidth,
-                     kScreenWidth * kRgbaBytes, kScreenWidth, bottom - top);
-    PutCanvasFrame(top, bottom);
+  bool Show(const SDL_Surface& frame, const SDL_Rect& changed) override {
+    if (changed.w <= 0 || changed.h <= 0) return true;
+    const auto* from = static_cast<const std::uint8_t*>(frame.pixels) + changed.y * frame.pitch + changed.x * 2;
+    Convert565ToRgba(from, frame.pitch, pixels_.get() + static_cast<std::size_t>(changed.y) * kScreenWidth + changed.x,
+                     kScreenWidth * kRgbaBytes, changed.w, changed.h);
+    PutCanvasFrame(changed.x, changed.y, changed.w, changed.h);
     return true;
   }
   // The browser's animation frames pace the loop.
