@@ -1,8 +1,8 @@
 #pragma once
 // How the frame loop is driven. On the desktop the program runs the loop itself and returns
 // when it ends; in the browser the page owns the loop and runs one iteration per animation
-// frame, so that the page stays responsive and a hidden tab pauses the game. Each system has
-// its own file for this; the build picks the one for its system.
+// frame, so that the page stays responsive and a hidden tab pauses the game. The desktop's
+// file (platform/desktop/) serves Linux and Windows, the browser has its own.
 
 #include <functional>
 

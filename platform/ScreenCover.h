@@ -1,6 +1,6 @@
 #pragma once
-// How the game window covers the screen once the display is taken. Each system has its own
-// file for this; the build picks the one for its system.
+// How the game window covers the screen once the display is taken. The desktop's
+// file (platform/desktop/) serves Linux and Windows, the browser has its own.
 
 namespace pelmora {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Platform-internal: the system's side of reading a file whole (ReadFile.h). ReadFile.cpp
 // keeps the rules (the size limit, the one byte more, the file that changed while read);
-// each system only opens, looks at and reads the file. Each system has its own file for this;
-// the build picks the one for its system.
+// each system only opens, looks at and reads the file. POSIX calls serve Linux and the
+// browser (platform/posix/), Windows has its own.
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,6 @@
 // .exe files under Wine (PELMORA_TEST_WINE, the Wine loader), from the package's own folder.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,10 +74,10 @@ std::filesystem::path PlayerFolder() {
 
 using test::Child;
 using test::ReadFile;
+using test::Xvfb;
 
 // ---- The X server ---------------------------------------------------------------------------------
 
-// An Xvfb of its own on a free display number, which it picks itself.
 // Polls `holds` until it is true, for at most `limit`; whether it came true.
 template <typename Holds>
 bool Eventually(Holds holds, std::chrono::milliseconds limit = 5s) {
@@ -90,30 +89,15 @@ bool Eventually(Holds holds, std::chrono::milliseconds limit = 5s) {
   return true;
 }
 
+// An Xvfb of its own with a plain black root, and the tools that drive and read it.
 class XServer {
  public:
-  XServer(int width, int height, int depth) : width_(width), height_(height) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-    server_ = std::make_unique<Child>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
-                                 "tcp", "-br", "-noreset"},
-        std::filesystem::path(), std::vector<std::string>{}, std::filesystem::path(), "/dev/null", fds[1]);
-    ::close(fds[1]);
-    // Xvfb writes its display number once it accepts clients.
-    std::string number;
-    pollfd ready = {fds[0], POLLIN, 0};
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until && ::poll(&ready, 1, 200) >= 0) {
-      char c = 0;
-      if ((ready.revents & (POLLIN | POLLHUP)) == 0) continue;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
+  XServer(int width, int height, int depth)
+      : width_(width),
+        height_(height),
+        server_({"-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
+                 "-nolisten", "tcp", "-br", "-noreset"}),
+        display_(server_.display()) {}
 
   bool Ready() const { return !display_.empty(); }
   const std::string& display() const { return display_; }
@@ -166,7 +150,7 @@ class XServer {
  private:
   int width_;
   int height_;
-  std::unique_ptr<Child> server_;
+  Xvfb server_;
   std::string display_;
 };
 
@@ -294,9 +278,22 @@ class RealWindowTest : public ::testing::Test {
     return *sprites_.back().second;
   }
 
-  // The first frame: the title, which goes at the first press, shows at (250, 250).
+  // Waits until the rifle stands at (x, y), drawn over whatever lies there: the game has taken
+  // the pointer's move.
+  bool RifleAt(int x, int y) {
+    double shown = 0;
+    const bool there = CaptureWhen([&](const Picture& s) {
+      shown = ShownFraction(s, Sprite("Fusil.bmp"), x, y);
+      return shown > 0.99;
+    }, 5s).has_value();
+    if (!there) std::printf("the rifle at (%d, %d): %.3f of it shows\n", x, y, shown);
+    return there;
+  }
+
+  // The first frame: the title, which goes at the first press, shows at (250, 250). A Wine
+  // session's first program may take many seconds to start on a busy machine.
   std::optional<Picture> WaitForFirstFrame() {
-    return CaptureWhen([this](const Picture& s) { return Shows(s, Sprite("Titre.bmp"), 250, 250); });
+    return CaptureWhen([this](const Picture& s) { return Shows(s, Sprite("Titre.bmp"), 250, 250); }, 30s);
   }
 
   test::ScratchFolder scratch_;
@@ -345,8 +342,7 @@ TEST_F(RealWindowTest, MissShowsRateWithOneCartridgeFewer) {
   // Before the first animal (10 s) nothing but white stands where the shot lands.
   ASSERT_TRUE(x_->MoveMouse(400, 300));
   ASSERT_TRUE(x_->Click(3));  // hold, and the title goes
-  ASSERT_TRUE(CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Fusil.bmp"), 400, 300); }, 5s))
-      << "the rifle is not held at (400, 300)";
+  ASSERT_TRUE(RifleAt(400, 300)) << "the rifle is not held at (400, 300)";
   ASSERT_TRUE(x_->Click(1));  // fire
 
   const std::optional<Picture> screen =
@@ -625,8 +621,7 @@ TEST_F(RealWindowTest, TrainingBringsTheDeerOnTheRealClock) {
   ASSERT_TRUE(WaitForFirstFrame());
   ASSERT_TRUE(x_->MoveMouse(330, 280));  // the rifle stays clear of the deer
   ASSERT_TRUE(x_->Click(3));  // hold: in training a new animal does not release the rifle
-  ASSERT_TRUE(CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Fusil.bmp"), 330, 280); }, 5s))
-      << "the rifle is not held at (330, 280)";
+  ASSERT_TRUE(RifleAt(330, 280)) << "the rifle is not held at (330, 280)";
 
   const Point deer = kAnimalPlaces[kDeer];
   const std::optional<Picture> screen = CaptureWhen(
@@ -647,8 +642,7 @@ TEST_F(RealWindowTest, HeldShotLandsAtTheCrosshairPlusFourTimesItsSway) {
   constexpr int kSway = -12;  // the held sway's limit
   ASSERT_TRUE(x_->MoveMouse(kAim.x, kAim.y));
   ASSERT_TRUE(x_->Click(3));  // hold
-  ASSERT_TRUE(CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Fusil.bmp"), kAim.x, kAim.y); }, 5s))
-      << "the rifle is not held at the aim";
+  ASSERT_TRUE(RifleAt(kAim.x, kAim.y)) << "the rifle is not held at the aim";
   ASSERT_TRUE(x_->MoveMouse(20, 10));  // -5 and -4 a tick
   const Point crosshair = {kAim.x + kSway + kCrosshairOffset.x, kAim.y + kSway + kCrosshairOffset.y};
   std::optional<Picture> screen =
@@ -995,8 +989,7 @@ TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
   // The rifle held clear of the deer's place; the press hides the title.
   ASSERT_TRUE(x_->MoveMouse(330, 280));
   ASSERT_TRUE(x_->Click(3));
-  ASSERT_TRUE(CaptureWhen([&](const Picture& s) { return Shows(s, Sprite("Fusil.bmp"), 330, 280); }, 5s))
-      << "the rifle is not held at (330, 280)";
+  ASSERT_TRUE(RifleAt(330, 280)) << "the rifle is not held at (330, 280)";
 
   switch (d.row.away) {
     case Away::kMinimise:

@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +82,28 @@ void Child::Reap() {
     status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
     peakKilobytes_ = usage.ru_maxrss;
   }
+}
+
+Xvfb::Xvfb(const std::vector<std::string>& arguments) {
+  int fds[2];
+  if (::pipe(fds) != 0) return;
+  std::vector<std::string> command = {"Xvfb", "-displayfd", std::to_string(fds[1])};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  server_ = std::make_unique<Child>(command, std::filesystem::path(), std::vector<std::string>{}, "/dev/null",
+                                    "/dev/null", fds[1]);
+  ::close(fds[1]);
+  // Xvfb writes its display number once it accepts clients.
+  std::string number;
+  pollfd ready = {fds[0], POLLIN, 0};
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < until && ::poll(&ready, 1, 200) >= 0) {
+    char c = 0;
+    if ((ready.revents & (POLLIN | POLLHUP)) == 0) continue;
+    if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  ::close(fds[0]);
+  if (!number.empty()) display_ = ":" + number;
 }
 
 }  // namespace pelmora::test

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,20 @@ class Child {
   pid_t pid_ = -1;
   std::optional<int> status_;
   long peakKilobytes_ = 0;
+};
+
+// An Xvfb of the test's own, on a display number it picks itself, with `arguments` (its
+// screen, and so on) besides; ended when this goes. Its display (":N") once it accepts
+// clients, which is waited for up to 10 s; empty if it did not start.
+class Xvfb {
+ public:
+  explicit Xvfb(const std::vector<std::string>& arguments);
+  bool Ready() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  std::unique_ptr<Child> server_;
+  std::string display_;
 };
 
 }  // namespace pelmora::test

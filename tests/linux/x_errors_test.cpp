@@ -8,10 +8,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,25 +37,9 @@ int Record(Display* /*display*/, XErrorEvent* error) {
 class XErrorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    server_ = std::make_unique<test::Child>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24",
-                                 "-nolisten", "tcp"},
-        std::filesystem::path(), std::vector<std::string>{}, "/dev/null", "/dev/null", fds[1]);
-    ::close(fds[1]);
-    std::string number;
-    pollfd ready = {fds[0], POLLIN, 0};
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until && ::poll(&ready, 1, 200) >= 0) {
-      char c = 0;
-      if ((ready.revents & (POLLIN | POLLHUP)) == 0) continue;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    server_ = std::make_unique<test::Xvfb>(std::vector<std::string>{"-screen", "0", "640x480x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server_->Ready()) << "Xvfb did not start";
+    ::setenv("DISPLAY", server_->display().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = SDL_CreateWindow("Mistrane", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
@@ -88,7 +71,7 @@ class XErrorsTest : public ::testing::Test {
     return gone;
   }
 
-  std::unique_ptr<test::Child> server_;
+  std::unique_ptr<test::Xvfb> server_;
   SDL_Window* window_ = nullptr;
   Display* display_ = nullptr;
   Window xWindow_ = None;
