@@ -79,11 +79,12 @@ describe("the page", () => {
   }));
 
   it("fills the download's progress bar to its end, counting up", () => inFreshPage(async (page) => {
-    // A slow line, so that the bar is seen on its way.
+    // A slow line (250 kB/s: the compressed download takes a second or two), so that the bar
+    // is seen on its way however busy the machine is.
     const cdp = await page.createCDPSession();
     await cdp.send("Network.enable");
     await cdp.send("Network.emulateNetworkConditions",
-                   { offline: false, latency: 20, downloadThroughput: 8e6, uploadThroughput: 8e6 });
+                   { offline: false, latency: 20, downloadThroughput: 250e3, uploadThroughput: 250e3 });
     await page.evaluateOnNewDocument(() => {
       window.progressSeen = [];
       const look = () => {
