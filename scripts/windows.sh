@@ -75,6 +75,10 @@ echo "== the programs import only Windows' own DLLs"
 export WINEPREFIX=$cross/wine WINEDEBUG=-all,err+module WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine draws Direct3D with the host's OpenGL, whose shader cache would land in the tester's home.
 export MESA_SHADER_CACHE_DISABLE=true
+# Wine's own services look for a session message bus; with none named, the message bus library
+# would launch one (dbus-x11) that outlives the tests and writes its address in the tester's
+# home. Name one that cannot answer.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 unset WINEARCH
 wine=/usr/lib/wine/wine64
 if [[ ! -f $WINEPREFIX/.ready ]]; then
