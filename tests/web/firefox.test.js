@@ -5,24 +5,16 @@
 const assert = require("node:assert/strict");
 const path = require("path");
 const { pathToFileURL } = require("url");
-const { after, before, describe, it } = require("node:test");
+const { describe, it } = require("node:test");
 const kit = require("./kit.js");
 
-let browser, server, url;
-before(async () => {
-  ({ server, url } = await kit.serve(kit.siteFolder()));
-  browser = await kit.launchFirefox();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const hosted = kit.servedInBrowser(kit.launchFirefox);
 
 const kTitle = { x: 250, y: 250 };
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 
 async function playing(site, program, body) {
-  const page = await kit.openProgram(browser, site, program);
+  const page = await kit.openProgram(hosted.browser, site, program);
   try {
     await body(page);
     assert.deepEqual(page.problems, []);
@@ -38,7 +30,7 @@ async function click(page, x, y, button) {
 
 describe("in Firefox", () => {
   it("shows the first frame, judges a miss, and ends in two Escapes: full screen first, then the game", () =>
-     playing(url, "Pelmora", async (page) => {
+     playing(hosted.url, "Pelmora", async (page) => {
     assert.equal(await state(page), "playing");
     assert.ok(kit.shows(await kit.grab(page), kit.picture("Titre.bmp"), kTitle.x, kTitle.y), "no title on the first frame");
     assert.equal(await page.evaluate(() => document.title), "Pelmora");

@@ -92,6 +92,22 @@ function siteFolder() {
   return folder;
 }
 
+// For the test file that calls it: the site served and a browser from `launch` for all of the
+// file's tests, both closed once they have run. Returns {browser, url}, set before the first test.
+function servedInBrowser(launch) {
+  const { after, before } = require("node:test");
+  const served = { browser: null, url: null, server: null };
+  before(async () => {
+    ({ server: served.server, url: served.url } = await serve(siteFolder()));
+    served.browser = await launch();
+  });
+  after(async () => {
+    if (served.browser) await served.browser.close();
+    if (served.server) served.server.close();
+  });
+  return served;
+}
+
 // Keeps a copy of the first frame the program draws, before the page's own scripts run.
 function keepFirstFrame(page) {
   return page.evaluateOnNewDocument((width, height) => {
@@ -220,5 +236,5 @@ function countRed(frame) {
   return red;
 }
 
-module.exports = { kWidth, kHeight, kMessage, to565, launchBrowser, launchFirefox, throwawayHome, removedOnClose, serve, siteFolder,
+module.exports = { kWidth, kHeight, kMessage, to565, launchBrowser, launchFirefox, throwawayHome, removedOnClose, serve, siteFolder, servedInBrowser,
                    openProgram, grab, firstFrame, waitForRegion, toPage, picture, shows, countRed };

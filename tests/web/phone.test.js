@@ -4,18 +4,10 @@
 // site.test.js.
 "use strict";
 const assert = require("node:assert/strict");
-const { after, before, describe, it } = require("node:test");
+const { describe, it } = require("node:test");
 const kit = require("./kit.js");
 
-let browser, server, url;
-before(async () => {
-  ({ server, url } = await kit.serve(kit.siteFolder()));
-  browser = await kit.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const hosted = kit.servedInBrowser(kit.launchBrowser);
 
 const kLandscape = { width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
 const kPortrait = { ...kLandscape, width: 412, height: 915 };
@@ -27,7 +19,7 @@ const state = (page) => page.evaluate(() => document.body.dataset.state);
 // game, and runs `body(page, fingers)`; the page must log no error. `beforeLoad(page)` runs
 // before the page loads.
 async function onPhone(program, viewport, body, { beforeLoad = async () => {} } = {}) {
-  const page = await kit.openProgram(browser, url, program, {
+  const page = await kit.openProgram(hosted.browser, hosted.url, program, {
     viewport,
     beforeLoad: async (page) => {
       await beforeLoad(page);
@@ -208,11 +200,11 @@ describe("on a phone, by touch alone", () => {
   });
 
   it("says on the menu how touches play", async () => {
-    const context = await browser.createBrowserContext();
+    const context = await hosted.browser.createBrowserContext();
     try {
       const page = await context.newPage();
       await page.setViewport(kLandscape);
-      await page.goto(url);
+      await page.goto(hosted.url);
       assert.equal(await state(page), "menu");
       const line = await page.evaluate(() => document.getElementById("touch-line").textContent.replace(/\s+/g, " "));
       assert.match(line, /slide one finger anywhere to move the rifle/);

@@ -9,18 +9,10 @@ const fs = require("fs");
 const path = require("path");
 const { pathToFileURL } = require("url");
 const zlib = require("zlib");
-const { after, before, describe, it } = require("node:test");
+const { describe, it } = require("node:test");
 const kit = require("./kit.js");
 
-let browser, server, url;
-before(async () => {
-  ({ server, url } = await kit.serve(kit.siteFolder()));
-  browser = await kit.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const hosted = kit.servedInBrowser(kit.launchBrowser);
 
 // Where things stand on the frame.
 const kCartridgeY = 750;                 // the cartridge row: one every 10 pixels from x = 10
@@ -40,7 +32,7 @@ const state = (page) => page.evaluate(() => document.body.dataset.state);
 
 // Runs `body(page)` on a new page of a fresh browser context, closed afterwards whatever happens.
 async function inFreshPage(body) {
-  const context = await browser.createBrowserContext();
+  const context = await hosted.browser.createBrowserContext();
   try {
     await body(await context.newPage());
   } finally {
@@ -50,8 +42,8 @@ async function inFreshPage(body) {
 
 // Opens `program` on the site served at `site` and runs `body(page)`; then the page must have
 // logged no error (unless `errorsExpected`), and it is closed whatever happens.
-async function playing(program, body, { site = url, viewport, errorsExpected = false } = {}) {
-  const page = await kit.openProgram(browser, site, program, { viewport });
+async function playing(program, body, { site = hosted.url, viewport, errorsExpected = false } = {}) {
+  const page = await kit.openProgram(hosted.browser, site, program, { viewport });
   try {
     await body(page);
     if (!errorsExpected) assert.deepEqual(page.problems, []);
@@ -94,7 +86,7 @@ describe("the page", () => {
       };
       requestAnimationFrame(look);
     });
-    await page.goto(`${url}?program=Pelmora`);
+    await page.goto(`${hosted.url}?program=Pelmora`);
     await page.waitForFunction(() => window.pelmoraPage.firstFrameMs !== null, { timeout: 30000 });
     const seen = await page.evaluate(() => window.progressSeen);
     const end = await page.evaluate(() => [document.getElementById("progress").value,
@@ -178,7 +170,7 @@ describe("the page", () => {
   it("starts the data file's download while the menu shows", () => inFreshPage(async (page) => {
     const asked = [];
     page.on("request", (request) => asked.push(new URL(request.url()).pathname));
-    await page.goto(url);
+    await page.goto(hosted.url);
     await page.waitForFunction(() => performance.getEntriesByType("resource").some(
       (entry) => entry.name.endsWith("/pelmora.data.gz") && entry.responseEnd > 0), { timeout: 10000 });
     assert.equal(await state(page), "menu");
@@ -317,7 +309,7 @@ describe("playing with the mouse", () => {
       navigator.keyboard.lock = (keys) => lock(keys).then(() => { window.locked = keys; });
       navigator.keyboard.unlock = () => { window.locked = null; unlock(); };
     });
-    await page.goto(url);
+    await page.goto(hosted.url);
     await page.click('[data-program="Pelmora"]');
     await page.waitForFunction(() => window.pelmoraPage.firstFrameMs !== null && document.fullscreenElement && window.locked,
                                { timeout: 10000 });

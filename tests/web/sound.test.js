@@ -3,18 +3,10 @@
 // runs it with the other browser tests.
 "use strict";
 const assert = require("node:assert/strict");
-const { after, before, describe, it } = require("node:test");
+const { describe, it } = require("node:test");
 const kit = require("./kit.js");
 
-let browser, server, url;
-before(async () => {
-  ({ server, url } = await kit.serve(kit.siteFolder()));
-  browser = await kit.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const hosted = kit.servedInBrowser(kit.launchBrowser);
 
 // Keeps the page's audio contexts in window.audioContexts, and counts in window.audioPulls the
 // times the output asked the program for samples, in window.audioSounding those it got
@@ -56,7 +48,7 @@ const outputIs = (page, state) => page.waitForFunction(
 
 describe("the sound", () => {
   it("rests while nothing plays, and runs for a shot fired after a long hold", async () => {
-    const page = await kit.openProgram(browser, url, "Pelmora", { beforeLoad: watchAudio });
+    const page = await kit.openProgram(hosted.browser, hosted.url, "Pelmora", { beforeLoad: watchAudio });
     try {
       // The player's first press lets the page start its sound; with nothing to play, the
       // output rests again.
