@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "linux/child_process.h"
+#include "platform/Process.h"
 #include "platform/WindowShow.h"
 
 namespace pelmora {
@@ -41,6 +42,9 @@ class XErrorsTest : public ::testing::Test {
     ASSERT_TRUE(server_->Ready()) << "Xvfb did not start";
     ::setenv("DISPLAY", server_->display().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    // As the game does before SDL starts: no session bus launched for this X server, which
+    // would write its address in the tester's home.
+    PrepareEnvironment();
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = SDL_CreateWindow("Mistrane", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
