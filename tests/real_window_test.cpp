@@ -1110,12 +1110,8 @@ class Weston {
   }
   // Waits until weston takes clients (and, with XWayland, says its X display).
   bool Ready(bool xwayland) {
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until && process_->Running()) {
-      if (std::filesystem::exists(runtime_ / kSocket) && (!xwayland || !XDisplay().empty())) return true;
-      std::this_thread::sleep_for(100ms);
-    }
-    return false;
+    const auto takes = [&] { return std::filesystem::exists(runtime_ / kSocket) && (!xwayland || !XDisplay().empty()); };
+    return Eventually([&] { return takes() || !process_->Running(); }, 10s) && takes();
   }
   // The X display XWayland serves, from weston's log.
   std::string XDisplay() const {
