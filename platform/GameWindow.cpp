@@ -9,6 +9,7 @@
 #include "platform/Screen.h"
 #include "platform/SdlDriver.h"
 #include "platform/VideoChoice.h"
+#include "platform/WindowPresence.h"
 #include "platform/WindowShow.h"
 
 namespace pelmora {
@@ -33,6 +34,39 @@ int CharCode(const SDL_Keysym& key) {
   return code;
 }
 
+// The game window as its presence rules see it: SDL's window, the screen that shows the frame
+// in it, and the window system's own calls where SDL's would wait for a window manager.
+class SdlPresenceWindow final : public PresenceWindow {
+ public:
+  SdlPresenceWindow(SDL_Window* window, dd::Screen& screen) : window_(window), screen_(screen) {}
+
+  bool DisplayTaken() const override { return screen_.Taken(); }
+  State Now() const override {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    return {(flags & SDL_WINDOW_HIDDEN) != 0, (flags & SDL_WINDOW_MINIMIZED) != 0,
+            (flags & SDL_WINDOW_INPUT_FOCUS) != 0};
+  }
+  // (SDL says a full-screen window stands at its display's corner: where it really stands is
+  // the window system's word, or the last move event's.)
+  bool CoversDisplay(Point lastMove) const override {
+    Point position = lastMove, size = {0, 0};
+    if (!WindowPlacement(window_, position, size)) SDL_GetWindowSize(window_, &size.x, &size.y);
+    return screen_.Covers(position, size);
+  }
+
+  void Map() override { ShowWithoutWaiting(window_); }
+  void Cover(Point& position) override { screen_.Cover(position); }
+  void AskFocus() override { AskForFocus(window_); }
+  void AskPointer() override { screen_.AskPointer(); }
+  void SetSeen(bool seen) override { screen_.SetSeen(seen); }
+  void ShowAgain() override { screen_.ShowAgain(); }
+  void KeepPointer(bool keep) override { SDL_SetWindowGrab(window_, keep ? SDL_TRUE : SDL_FALSE); }
+
+ private:
+  SDL_Window* window_;
+  dd::Screen& screen_;
+};
+
 }  // namespace
 
 bool StartVideo(std::string& error) {
@@ -46,6 +80,8 @@ GameWindow::GameWindow(Clock& clock, WindowEvents& events)
 GameWindow::~GameWindow() { Unload(); }
 
 void GameWindow::Unload() {
+  presence_.reset();
+  presenceWindow_.reset();
   screen_.reset();  // gives the display back first
   if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -111,49 +147,22 @@ bool GameWindow::Load() {
     loadError_ = "cannot make the " + dd::ScreenModeText() + " screen: " + SDL_GetError();
     return false;
   }
+  presenceWindow_ = std::make_unique<SdlPresenceWindow>(window_, *screen_);
+  presence_ = std::make_unique<WindowPresence>(clock_, *presenceWindow_);
   return true;
 }
 
 void GameWindow::Show() {
   if (window_ == nullptr) return;
   WatchForWindowManagers(window_);
-  ShowWithoutWaiting(window_);
-  showAsked_ = true;
-  AskForFocus(window_);
-}
-
-// Once the display is taken and the window shows, it covers the whole display; when it does
-// not (a window manager arrived after it, or the screen changed size), it asks for full screen
-// anew. A window manager that keeps refusing is asked again less and less often.
-void GameWindow::KeepCovering() {
-  if (!screen_->Taken() || !screen_->Seen()) return;
-  // Where the window stands: as the window system says now, where it can; else as the last
-  // move reported it.
-  Point position = position_, size = {0, 0};
-  if (!WindowPlacement(window_, position, size)) SDL_GetWindowSize(window_, &size.x, &size.y);
-  if (screen_->Covers(position, size)) {
-    coverRetryMs_ = kCoverRetryMs;
-    nextCoverMs_ = 0;
-    return;
-  }
-  const std::uint64_t now = clock_.NowMs();
-  if (now < nextCoverMs_) return;
-  screen_->Cover(position_);
-  TakeFocus();
-  nextCoverMs_ = now + coverRetryMs_;
-  coverRetryMs_ = std::min(coverRetryMs_ * 2, kCoverRetryMaxMs);
-}
-
-// The keyboard focus, so that Escape works without a click first.
-void GameWindow::TakeFocus() {
-  if (screen_->Taken() && screen_->Seen()) AskForFocus(window_);
+  presence_->Show();
 }
 
 void GameWindow::DoEvents() {
   if (ended_ || window_ == nullptr) return;
   // One pump of the window system, then the queue in arrival order, a slice at a time and
   // without pumping again, up to the batch: SDL_PollEvent would pump before every event.
-  AskPointerUntilMotion();
+  presence_->BeforeEvents();
   SDL_PumpEvents();
   constexpr int kSlice = 64;
   std::array<SDL_Event, kSlice> events;
@@ -164,65 +173,14 @@ void GameWindow::DoEvents() {
     for (int i = 0; i < got && !ended_; ++i) Dispatch(events[i]);
     handled += got;
   }
-  if (!ended_) CheckWindowState();
-  if (!ended_) SettleWithNewWindowManager();
+  if (!ended_) presence_->AfterEvents();
   if (!ended_) DispatchTicks();
-}
-
-// Until the first motion arrives, the pointer may have been moved by what sends the game no
-// motion (the system placing it, a window manager moving the window under it): for a few
-// seconds after the display is taken, and after the window gains the focus, the game asks
-// where it stands on each pass.
-void GameWindow::AskPointerUntilMotion() {
-  if (motionSeen_ || !screen_->Taken()) return;
-  const std::uint64_t now = clock_.NowMs();
-  if (askPointerUntilMs_ == 0) askPointerUntilMs_ = now + kAskPointerMs;
-  if (now <= askPointerUntilMs_) screen_->AskPointer();
-}
-
-// Twice a second the window's state is checked against what the game needs, for what no event
-// said: a window manager starting just as the window was shown may have lost the request to
-// map it, or framed it while it was hidden; and an event may have come while a new request
-// for full screen had to wait.
-void GameWindow::CheckWindowState() {
-  const std::uint64_t now = clock_.NowMs();
-  if (!showAsked_ || !screen_->Taken() || now < nextStateCheckMs_) return;
-  nextStateCheckMs_ = now + kStateCheckMs;
-  const Uint32 flags = SDL_GetWindowFlags(window_);
-  if (!everShown_ && (flags & SDL_WINDOW_HIDDEN) != 0) {
-    ShowWithoutWaiting(window_);
-    return;
-  }
-  screen_->SetSeen((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0);
-  KeepCovering();
-}
-
-// A window manager that starts while the window shows takes it over as it finds it: framed,
-// or without the full-screen state, and the keyboard elsewhere. Once it had a moment to take
-// the window over, the window asks for full screen anew; then, for a few seconds, it asks for
-// the keyboard while it does not have it.
-void GameWindow::SettleWithNewWindowManager() {
-  if (windowManagerArrivedMs_ == 0) return;
-  const std::uint64_t now = clock_.NowMs();
-  if (now > windowManagerArrivedMs_ + kNewWindowManagerMs) {
-    windowManagerArrivedMs_ = 0;
-    return;
-  }
-  if (now < nextFocusAskMs_) return;
-  nextFocusAskMs_ = now + kFocusAskMs;
-  const Uint32 flags = SDL_GetWindowFlags(window_);
-  if (!coveredForNewManager_ && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0) {
-    coveredForNewManager_ = true;
-    screen_->SetSeen(true);
-    screen_->Cover(position_);
-  }
-  if ((flags & SDL_WINDOW_INPUT_FOCUS) == 0) TakeFocus();
 }
 
 void GameWindow::Dispatch(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
-      motionSeen_ = motionSeen_ || event.motion.which != dd::Screen::kAskedPointer;
+      if (event.motion.which != dd::Screen::kAskedPointer) presence_->PlayerMoved();
       events_.OnMouseMove(ClampX(event.motion.x), ClampY(event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -243,55 +201,38 @@ void GameWindow::Dispatch(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
           Unloading();
           break;
-        // Minimised, on another workspace or hidden: the game goes on unseen, and draws
-        // nothing on the screen until it is back.
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
-          screen_->SetSeen(false);
+          presence_->Change(WindowChange::kHidden);
           break;
         case SDL_WINDOWEVENT_SHOWN:
-          everShown_ = true;
-          [[fallthrough]];
+          presence_->Change(WindowChange::kShown);
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          screen_->SetSeen(true);
-          screen_->ShowAgain();
-          KeepCovering();
-          TakeFocus();
+          presence_->Change(WindowChange::kRestored);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          SDL_SetWindowGrab(window_, SDL_TRUE);  // the pointer stays in the window
-          if (!motionSeen_) askPointerUntilMs_ = clock_.NowMs() + kAskPointerMs;
+          presence_->Change(WindowChange::kFocusGained);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          SDL_SetWindowGrab(window_, SDL_FALSE);
+          presence_->Change(WindowChange::kFocusLost);
           break;
-        case SDL_WINDOWEVENT_EXPOSED:  // what the window showed may be gone
-          screen_->ShowAgain();
+        case SDL_WINDOWEVENT_EXPOSED:
+          presence_->Change(WindowChange::kExposed);
           break;
-        // A window manager that came after the window frames it, or places it, as it likes.
-        // (SDL says a full-screen window stands at its display's corner: where it really
-        // stands is only in the event.)
         case SDL_WINDOWEVENT_MOVED:
-          position_ = {event.window.data1, event.window.data2};
-          screen_->ShowAgain();
-          KeepCovering();
+          presence_->Change(WindowChange::kMoved, {event.window.data1, event.window.data2});
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          screen_->ShowAgain();
-          KeepCovering();
+          presence_->Change(WindowChange::kResized);
           break;
         default:
           break;
       }
       break;
     case SDL_SYSWMEVENT:
-      // A window manager that starts now may leave the window framed, or without the keyboard.
-      if (WindowManagerArrived(event)) {
-        windowManagerArrivedMs_ = clock_.NowMs();
-        nextFocusAskMs_ = windowManagerArrivedMs_ + kFocusAskMs;
-        coveredForNewManager_ = false;
-      }
+      if (WindowManagerArrived(event)) presence_->Change(WindowChange::kWindowManagerArrived);
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:

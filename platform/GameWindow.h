@@ -71,6 +71,8 @@ class Timer {
 namespace dd {
 class Screen;
 }
+class PresenceWindow;
+class WindowPresence;
 
 class GameWindow {
  public:
@@ -138,24 +140,6 @@ class GameWindow {
   void Dispatch(const SDL_Event& event);
   void DispatchTicks();
   void Unloading();
-  void KeepCovering();
-  void TakeFocus();
-  void SettleWithNewWindowManager();
-  void CheckWindowState();
-  void AskPointerUntilMotion();
-  // How long the game asks where the pointer stands, until the first motion.
-  static constexpr std::uint64_t kAskPointerMs = 3000;
-  static constexpr std::uint64_t kStateCheckMs = 500;
-
-  // How long after a window manager starts the window asks for the keyboard, and how often;
-  // the first time it also asks for full screen anew.
-  static constexpr std::uint64_t kNewWindowManagerMs = 4000;
-  static constexpr std::uint64_t kFocusAskMs = 500;
-
-  // How soon full screen is asked for again while the window does not cover the display,
-  // doubling from the first to the last, milliseconds.
-  static constexpr std::uint64_t kCoverRetryMs = 500;
-  static constexpr std::uint64_t kCoverRetryMaxMs = 8000;
 
   Clock& clock_;  // for the screen, which waits on it for the display
   WindowEvents& events_;
@@ -163,21 +147,13 @@ class GameWindow {
   bool videoInit_ = false;
   bool ended_ = false;
   bool unloaded_ = false;
-  Point position_ = {0, 0};  // where the window manager last placed the window
-  std::uint64_t nextCoverMs_ = 0;
-  std::uint64_t windowManagerArrivedMs_ = 0;  // 0: none lately
-  std::uint64_t nextFocusAskMs_ = 0;
-  bool coveredForNewManager_ = true;
-  bool motionSeen_ = false;
-  std::uint64_t askPointerUntilMs_ = 0;  // 0: the display not yet taken
-  bool showAsked_ = false;
-  bool everShown_ = false;
-  std::uint64_t nextStateCheckMs_ = 0;
-  std::uint64_t coverRetryMs_ = kCoverRetryMs;
   SDL_Window* window_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;
   dd::Font font_;
   std::unique_ptr<dd::Screen> screen_;
+  // Its place on the desktop: full screen, the keyboard, the pointer (WindowPresence.h).
+  std::unique_ptr<PresenceWindow> presenceWindow_;
+  std::unique_ptr<WindowPresence> presence_;
   std::string loadError_;
 };
 

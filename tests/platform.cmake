@@ -1,7 +1,8 @@
-# The platform: random source and timers without SDL; the display layer, the game window
-# and the sound headless, on SDL's dummy video and audio drivers, which their main() sets.
+# The platform: random source, timers and the window's presence rules without SDL; the display
+# layer, the game window and the sound headless, on SDL's dummy video and audio drivers, which
+# their main() sets.
 
-add_executable(platform_core_test platform_core_test.cpp)
+add_executable(platform_core_test platform_core_test.cpp window_presence_test.cpp)
 target_link_libraries(platform_core_test PRIVATE pelmora_platform GTest::gtest_main)
 pelmora_warnings(platform_core_test)
 gtest_discover_tests(platform_core_test)
