@@ -561,9 +561,12 @@ TEST_P(HostileMachineTest, PlaysOrEndsWithItsLineAndWritesNothing) {
   std::printf("%s: peak %ld kB\n", c.name, game_->PeakKilobytes());
 }
 
-// The control beside those rows: on this machine a message bus client in the same bare
-// session does launch a bus, which the checks above see, in HOME and left running.
+// The control beside those rows: on a machine with dbus-x11 (the tests install it) a message
+// bus client in the same bare session does launch a bus, which the checks above see, in HOME
+// and left running.
 TEST_F(RealWindowTest, ABusClientInABareSessionLaunchesABusThatTheChecksSee) {
+  // Without dbus-x11's launcher nothing launches a bus, and the rows above have less to catch.
+  if (std::system("command -v dbus-launch >/dev/null") != 0) GTEST_SKIP() << "no dbus-launch: no bus is ever launched";
   ASSERT_NO_FATAL_FAILURE(StartServer(1024, 768, 16));
   test::ScratchFolder home;
   Child client({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
