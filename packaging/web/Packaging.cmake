@@ -8,7 +8,7 @@
 #     Zazivuduzevi.js, Zazivuduzevi.wasm.gz  the training program
 #     pelmora.data.gz                     the twenty data files, shared by both
 #     from-disk/                          the same .gz files in scripts, for a copy opened from disk
-#     licences/                           the libraries' licences
+#     licences/                           the licences of the libraries and runtime compiled in
 #
 # Target pelmora_site (built by default) writes site/ and pelmora-<version>-web.zip in the
 # build folder. Included from the top CMakeLists.txt after every target exists.
@@ -69,6 +69,20 @@ file(GLOB PELMORA_LIBRARY_LICENCES "${PELMORA_DEPENDENCIES}/licences/*.txt")
 if(NOT PELMORA_LIBRARY_LICENCES)
   message(FATAL_ERROR "no licence texts in ${PELMORA_DEPENDENCIES}/licences (PELMORA_DEPENDENCIES)")
 endif()
+# Besides SDL, emscripten compiles its own runtime and C library (musl, which has its own
+# notice) into the programs: their licences as Debian's emscripten states them.
+set(PELMORA_RUNTIME_LICENCES "emscripten=/usr/share/doc/emscripten/copyright"
+    "musl=${EMSCRIPTEN_ROOT_PATH}/system/lib/libc/musl/COPYRIGHT")
+foreach(entry IN LISTS PELMORA_RUNTIME_LICENCES)
+  string(REPLACE "=" ";" entry "${entry}")
+  list(GET entry 0 name)
+  list(GET entry 1 text)
+  if(NOT EXISTS "${text}")
+    message(FATAL_ERROR "no licence text for ${name} at ${text}")
+  endif()
+  configure_file("${text}" "${CMAKE_BINARY_DIR}/licences/${name}.txt" COPYONLY)
+  list(APPEND PELMORA_LIBRARY_LICENCES "${CMAKE_BINARY_DIR}/licences/${name}.txt")
+endforeach()
 set(PELMORA_SITE_NAME pelmora-${PROJECT_VERSION}-web)
 # gzip and base64 (coreutils) store the site's large files compressed, and in scripts.
 find_program(PELMORA_GZIP gzip REQUIRED)
