@@ -51,7 +51,7 @@ class SdlPresenceWindow final : public PresenceWindow {
   bool CoversDisplay(Point lastMove) const override {
     Point position = lastMove, size = {0, 0};
     if (!WindowPlacement(window_, position, size)) SDL_GetWindowSize(window_, &size.x, &size.y);
-    return screen_.Covers(position, size);
+    return screen_.Covers(position, size) && MarkedFullScreen(window_);
   }
 
   void Map() override { ShowWithoutWaiting(window_); }
@@ -133,6 +133,7 @@ bool GameWindow::Load() {
     return false;
   }
   SurviveWindowSystemErrors(window_);
+  AskForNoFrame(window_);
   if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kCursorSize, kCursorSize, 32, SDL_PIXELFORMAT_ARGB8888)) {
     SDL_FillRect(icon, nullptr, 0);  // fully transparent: a blank icon
     SDL_SetWindowIcon(window_, icon);
@@ -180,7 +181,10 @@ void GameWindow::DoEvents() {
 void GameWindow::Dispatch(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
-      if (event.motion.which != dd::Screen::kAskedPointer) presence_->PlayerMoved();
+      if (event.motion.which != dd::Screen::kAskedPointer) {
+        presence_->PlayerMoved();
+        screen_->PointerReported();
+      }
       events_.OnMouseMove(ClampX(event.motion.x), ClampY(event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -233,6 +237,7 @@ void GameWindow::Dispatch(const SDL_Event& event) {
       break;
     case SDL_SYSWMEVENT:
       if (WindowManagerArrived(event)) presence_->Change(WindowChange::kWindowManagerArrived);
+      if (WindowPlacedAnew(window_, event)) presence_->Change(WindowChange::kPlaced);
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:

@@ -1,6 +1,7 @@
 #include "platform/Screen.h"
 
 #include "platform/ScreenCover.h"
+#include "platform/WindowShow.h"
 
 #include <SDL.h>
 
@@ -123,10 +124,13 @@ HRESULT Screen::Take(std::string& error) {
 
 void Screen::AskPointer() {
   if (!taken_) return;
-  int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0;
+  int pointerX = 0, pointerY = 0;
   SDL_GetGlobalMouseState(&pointerX, &pointerY);
-  SDL_GetWindowPosition(window_, &windowX, &windowY);
-  const Point inWindow = {pointerX - windowX, pointerY - windowY};
+  // Where the window really stands, where the window system says: SDL says a full-screen
+  // window stands at its display's corner, even while a window manager has it elsewhere.
+  Point window = {0, 0}, size = {0, 0};
+  if (!WindowPlacement(window_, window, size)) SDL_GetWindowPosition(window_, &window.x, &window.y);
+  const Point inWindow = {pointerX - window.x, pointerY - window.y};
   if (inWindow.x == askedPointer_.x && inWindow.y == askedPointer_.y) return;
   askedPointer_ = inWindow;
   SDL_Event motion{};

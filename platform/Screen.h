@@ -54,8 +54,10 @@ class Screen {
   bool Covers(Point position, Point size) const;
   // Queues where the pointer stands now, asked of the window system, as a motion event mapped
   // into game pixels like any other, its `which` kAskedPointer; nothing when it stands where
-  // it stood when last asked (taking the display asks once).
+  // it stood when last asked and no other motion came since (taking the display asks once).
   void AskPointer();
+  // A motion the window system sent came: the next ask reports the pointer wherever it stands.
+  void PointerReported() { askedPointer_ = {-1, -1}; }
   static constexpr std::uint32_t kAskedPointer = 0x7E57;
 
   // Shows the primary pixels, then waits for the display's next refresh, like a present with

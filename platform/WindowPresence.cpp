@@ -50,6 +50,13 @@ void WindowPresence::Change(WindowChange change, Point where) {
       window_.ShowAgain();
       KeepCovering();
       break;
+    // The window manager is most likely still at work on the window: whether it then covers
+    // the display is for the next look. Where the pointer stands in it is asked at once, the
+    // player's own motions notwithstanding: a window moved under a still pointer gets no
+    // motion, and the last one it got may have been for where it stood before.
+    case WindowChange::kPlaced:
+      if (window_.DisplayTaken()) window_.AskPointer();
+      break;
     // A window manager that starts now may leave the window framed, or without the keyboard.
     case WindowChange::kWindowManagerArrived:
       windowManagerArrivedMs_ = clock_.NowMs();

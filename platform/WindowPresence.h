@@ -29,8 +29,9 @@ class PresenceWindow {
   };
   virtual bool DisplayTaken() const = 0;
   virtual State Now() const = 0;
-  // Whether the window covers the whole of its display. Where the window system cannot say
-  // where the window stands, `lastMove` (where the last move event put it) is taken.
+  // Whether the window covers the whole of its display, full screen as far as the window
+  // manager says. Where the window system cannot say where the window stands, `lastMove`
+  // (where the last move event put it) is taken.
   virtual bool CoversDisplay(Point lastMove) const = 0;
 
   // Requests, each carried out at once, none waiting for a window manager.
@@ -53,6 +54,9 @@ enum class WindowChange {
   kFocusLost,
   kExposed,       // what it showed may be gone
   kMoved,         // to `where`: framed or placed by a window manager
+  // Placed anew by the window system, as SDL reports no move: framed or unframed, or moved
+  // inside its frame. The pointer may now stand elsewhere in it, though no motion said so.
+  kPlaced,
   kResized,
   kWindowManagerArrived,  // a window manager started on the window's desktop
 };

@@ -15,6 +15,11 @@ namespace pelmora {
 // program. Any other error is handled as it was before.
 void SurviveWindowSystemErrors(SDL_Window* window);
 
+// Once the window is made, before it is shown: asks every window manager, the one running now
+// or one that starts later, to put no frame around it. (SDL asks only in a way that a window
+// manager already running has defined, so one that started after the window framed it.)
+void AskForNoFrame(SDL_Window* window);
+
 // Asks for the window to be shown and returns. SDL reports it shown once it is.
 void ShowWithoutWaiting(SDL_Window* window);
 
@@ -26,10 +31,23 @@ void AskForFocus(SDL_Window* window);
 // window system does not say (then what the last events said is all there is).
 bool WindowPlacement(SDL_Window* window, Point& position, Point& size);
 
+// Whether the window, shown, is marked full screen by the window manager, where one runs that
+// marks full-screen windows; true where none does, or the window system does not say. (A window
+// manager may hold a window full screen and have its mark wiped: SDL rewrites the mark itself
+// while the window is hidden, as leaving full screen, and its request to enter it anew is then
+// nothing to do for a manager that held the window full screen all along.)
+bool MarkedFullScreen(SDL_Window* window);
+
 // From now on, an event says when a window manager starts on the window's desktop (one that
 // replaces another, or the first): WindowManagerArrived(event) is true for it. Where window
 // managers cannot come and go, no event ever does.
 void WatchForWindowManagers(SDL_Window* window);
 bool WindowManagerArrived(const SDL_Event& event);
+
+// Once WatchForWindowManagers ran: whether `event` says that the window system placed the
+// window anew, which SDL does not always report as a move: put into a window manager's frame
+// or taken out of it, or moved inside it. The pointer's place in the window changes then,
+// though no motion says so.
+bool WindowPlacedAnew(SDL_Window* window, const SDL_Event& event);
 
 }  // namespace pelmora

@@ -71,7 +71,7 @@ void Happen(const std::string& word, WindowPresence& presence, ScriptedWindow& w
       {"hidden", WindowChange::kHidden},        {"focus+", WindowChange::kFocusGained},
       {"focus-", WindowChange::kFocusLost},     {"exposed", WindowChange::kExposed},
       {"moved", WindowChange::kMoved},          {"resized", WindowChange::kResized},
-      {"wm", WindowChange::kWindowManagerArrived},
+      {"wm", WindowChange::kWindowManagerArrived}, {"placed", WindowChange::kPlaced},
   };
   for (const auto& [name, change] : kChanges) {
     if (word == name) return presence.Change(change, {0, 19});
@@ -91,6 +91,14 @@ const Row kRows[] = {
       {8001, "pass", ""},
       {9000, "focus+ motion pass", "grab"},
       {9500, "focus- pass", "release"}}},
+    // A window manager that frames the window under a still pointer, or moves it inside its
+    // frame, sends no motion; the last motion may have been for where the window stood before.
+    {"AWindowPlacedAnewAsksWhereThePointerStandsEvenAfterThePlayerMovedIt",
+     {{0, "taken=0 show", "map focus"},
+      {0, "placed", ""},
+      {100, "taken=1 motion pass", ""},
+      {200, "placed", "pointer"},
+      {300, "placed placed", "pointer pointer"}}},
     {"NothingIsAskedOfTheScreenBeforeTheDisplayIsTaken",
      {{0, "taken=0 show", "map focus"},
       {0, "covers=0 pass", ""},

@@ -6,11 +6,14 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace pelmora {
 namespace {
@@ -92,6 +95,28 @@ void SurviveWindowSystemErrors(SDL_Window* window) {
   if (previous != SurviveRaces) previousErrorHandler = previous;
 }
 
+// The Motif hints, which window managers read for the frame a window wants: here, decorations
+// given, and none of them. SDL sets them only when a window manager has already defined their
+// atom; on a bare X server it marks the window transient for the root instead, which a window
+// manager that starts later does not take for "no frame" (fluxbox gives it a title bar, which
+// stays even in full screen, pushing the frame's bottom rows off the screen). Both are put
+// right here, so that the window is the same to whichever window manager comes, and when.
+void AskForNoFrame(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  if (!x11) return;
+  const auto [display, xWindow] = *x11;
+  constexpr long kDecorationsGiven = 1L << 1;
+  const std::array<long, 5> hints = {kDecorationsGiven, 0, 0, 0, 0};  // flags, functions, decorations, input, status
+  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, xWindow, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints.data()),
+                  static_cast<int>(hints.size()));
+  Window owner = None;
+  if (XGetTransientForHint(display, xWindow, &owner) != 0 && owner == DefaultRootWindow(display)) {
+    XDeleteProperty(display, xWindow, XA_WM_TRANSIENT_FOR);
+  }
+  XFlush(display);
+}
+
 void ShowWithoutWaiting(SDL_Window* window) {
   const std::optional<X11Window> x11 = X11WindowOf(window);
   if (!x11) return SDL_ShowWindow(window);
@@ -138,6 +163,48 @@ bool WindowPlacement(SDL_Window* window, Point& position, Point& size) {
   return true;
 }
 
+namespace {
+
+// The values of a window's property of atoms or windows; none if it has none, or went away.
+std::vector<XID> Ids(Display* display, Window window, Atom property, Atom type) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<XID> ids;
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &count, &after,
+                         &data) == Success &&
+      actualType == type && format == 32 && data != nullptr) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);  // format 32 comes as longs
+    ids.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return ids;
+}
+
+bool Holds(const std::vector<XID>& ids, XID id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+}  // namespace
+
+// A window manager that runs names a window of its own on the root, which names itself too
+// (a name left on the root by one that ended names a window that is gone); it lists the marks
+// it keeps on the root.
+bool MarkedFullScreen(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  if (!x11) return true;
+  const auto [display, xWindow] = *x11;
+  XWindowAttributes attributes;  // a window not shown has no mark yet, or no longer
+  if (XGetWindowAttributes(display, xWindow, &attributes) == 0 || attributes.map_state != IsViewable) return true;
+  const Window root = DefaultRootWindow(display);
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+  if (check == None || fullScreen == None) return true;
+  const std::vector<XID> named = Ids(display, root, check, XA_WINDOW);
+  if (named.size() != 1 || Ids(display, named[0], check, XA_WINDOW) != named) return true;
+  if (!Holds(Ids(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM), fullScreen)) return true;
+  return Holds(Ids(display, xWindow, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM), fullScreen);
+}
+
 // A window manager announces itself with this property of the root window, which it sets as
 // it starts. The root's property changes reach the game as SDL's window-system events.
 void WatchForWindowManagers(SDL_Window* window) {
@@ -161,6 +228,18 @@ bool WindowManagerArrived(const SDL_Event& event) {
   Display* display = x.xproperty.display;
   return x.xproperty.window == DefaultRootWindow(display) &&
          x.xproperty.atom == XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+}
+
+// The window system says so to the window itself: reparented into a frame or out of it, and
+// configured (moved inside the frame, or, in an event the window manager sends, with its frame).
+bool WindowPlacedAnew(SDL_Window* window, const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type != ReparentNotify && x.type != ConfigureNotify) return false;
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  return x11 && (x.type == ReparentNotify ? x.xreparent.window : x.xconfigure.window) == x11->window;
 }
 
 }  // namespace pelmora
