@@ -759,27 +759,63 @@ double CoreShare(pid_t pid, std::chrono::milliseconds span) {
          std::chrono::duration<double>(span).count();
 }
 
-// A window manager in the test's X server, ended with it.
+// A window manager in the test's X server, ended with it, its home `home`. A second one of
+// the same name, `replacing`, takes the desktop over from the first, which then ends.
+// fluxbox takes no such option (nor --sm-disable, as it speaks to no session manager): it reads
+// the test's own init file, which keeps its default style from setting a wallpaper, a program
+// that is not installed here and whose failure shows a message window.
 class WindowManager {
  public:
-  WindowManager(const XServer& x, const std::string& name, bool replace, const std::filesystem::path& home)
+  WindowManager(const XServer& x, const std::string& name, bool replacing, const std::filesystem::path& home)
       : x_(x),
-        process_({name, replace ? "--replace" : "--sm-disable"}, {},
+        process_(Command(x, name, replacing, home), {},
                  {x.DisplayVariable(), "HOME=" + home.string(), "-DBUS_SESSION_BUS_ADDRESS"}, "/dev/null",
                  "/dev/null") {}
   // Whether its process still runs: a manager that another replaces ends.
   bool Running() { return process_.Running(); }
   // Waits until a window manager answers on the display.
   bool Ready() const {
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until) {
-      if (x_.Run("wmctrl -m")) return true;
-      std::this_thread::sleep_for(100ms);
-    }
-    return false;
+    return Eventually([&] { return x_.Run("wmctrl -m"); }, 10s);
+  }
+  // fluxbox's own Restart, as its menu gives it: it lets the windows go and execs itself
+  // anew, in the same process, and the new instance takes them over as it finds them. True
+  // once the new instance has announced itself on the root window.
+  bool Restart(const std::filesystem::path& folder) {
+    const std::filesystem::path said = folder / "wm-check.txt";
+    Child watcher({"stdbuf", "-oL", "xprop", "-root", "-spy", "_NET_SUPPORTING_WM_CHECK"}, {}, {x_.DisplayVariable()},
+                  said, "/dev/null");
+    const auto announced = [&] {
+      std::ostringstream text;
+      text << std::ifstream(said).rdbuf();  // nothing yet, before the watcher starts
+      std::size_t count = 0;
+      for (std::size_t at = text.str().find("window id"); at != std::string::npos;
+           at = text.str().find("window id", at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+    // The watcher's first line is the value it finds; each announcement adds one.
+    if (!Eventually([&] { return announced() >= 1; })) return false;
+    if (!x_.Run("fluxbox-remote restart")) return false;
+    return Eventually([&] { return announced() >= 2; }, 10s) && Ready();
   }
 
  private:
+  static std::vector<std::string> Command(const XServer& x, const std::string& name, bool replacing,
+                                          const std::filesystem::path& home) {
+    if (name != "fluxbox") return {name, replacing ? "--replace" : "--sm-disable"};
+    // In its own folder, which it fills with its default files, the init file first, when it
+    // has to make the folder.
+    const std::filesystem::path folder = home / ".fluxbox", init = folder / "init", overlay = folder / "overlay";
+    std::filesystem::create_directories(folder);
+    std::ofstream(overlay) << "background: none\n";
+    // The version it writes itself: an older one would have it rewrite the file as its own.
+    std::ofstream(init) << "session.configVersion: 13\n"
+                        << "session.styleOverlay: " << overlay.string() << "\n"
+                        << "session.screen0.allowRemoteActions: true\n";
+    return {name, "-display", x.display(), "-rc", init.string()};
+  }
+
   const XServer& x_;
   Child process_;
 };
@@ -872,7 +908,7 @@ void PrintTo(const Desktop& d, std::ostream* os) { *os << d.windowManager << "_"
 
 std::vector<Desktop> DesktopCases() {
   std::vector<Desktop> cases;
-  for (const char* manager : {"openbox", "metacity"}) {
+  for (const char* manager : {"openbox", "metacity", "fluxbox"}) {
     for (const DesktopRow& row : kDesktopRows) cases.push_back({manager, row});
   }
   return cases;
@@ -1032,6 +1068,12 @@ TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
     }
     case Away::kReplaceWm:
     {
+      // fluxbox cannot be replaced while it runs, by itself or by another: it restarts, as
+      // its menu offers.
+      if (std::string_view(d.windowManager) == "fluxbox") {
+        ASSERT_TRUE(manager->Restart(scratch_.path())) << "fluxbox did not restart";
+        break;
+      }
       auto next = std::make_unique<WindowManager>(*x_, d.windowManager, true, home.path());
       // The first manager answers until the new one has taken over, and then ends.
       ASSERT_TRUE(Eventually([&] { return !manager->Running(); }, 10s)) << "the first window manager was not replaced";
