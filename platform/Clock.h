@@ -18,6 +18,13 @@ class Clock {
   virtual std::int64_t NowNs() = 0;
   // Returns once NowNs() has reached `deadlineNs` (at once if it has already).
   virtual void WaitUntilNs(std::int64_t deadlineNs) = 0;
+  // The same, or sooner once `came` says what it waits for came: it is given the time left, may
+  // wait that long itself, and returns whether it came. A clock whose waits are not real
+  // (a test's, the browser's) only does what WaitUntilNs does.
+  virtual void WaitUntilNsOr(std::int64_t deadlineNs, bool (*came)(std::int64_t leftNs)) {
+    static_cast<void>(came);
+    WaitUntilNs(deadlineNs);
+  }
 };
 
 // Real time: milliseconds since the clock was made, from the monotonic system clock.
@@ -32,6 +39,7 @@ class SteadyClock final : public Clock {
   // desktop it sleeps, then spins to the deadline; in the browser, whose page has one thread
   // and paces the loop by animation frames, it returns at once and never spins.
   void WaitUntilNs(std::int64_t deadlineNs) override;
+  void WaitUntilNsOr(std::int64_t deadlineNs, bool (*came)(std::int64_t leftNs)) override;
 
   // How long before the deadline sleeping stops and spinning starts, where the wait spins.
   static constexpr std::int64_t kSpinNs = 200'000;

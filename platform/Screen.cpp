@@ -18,6 +18,7 @@ constexpr int kDefaultRefreshHz = 60;
 
 // While the window is unseen nothing is shown, and the loop goes on at 20 iterations a second:
 // enough for the timers (the fast one ticks every kViseurIntervalMs) at a fraction of the cost.
+// An event of the window system (the window back in view) ends the wait at once.
 constexpr std::int64_t kUnseenPeriodNs = 50'000'000;
 
 std::int64_t RefreshPeriodNs(SDL_Window* window) {
@@ -48,6 +49,12 @@ bool SameRow(const std::uint16_t* a, const std::uint16_t* b) {
     if (differ != 0) return false;
   }
   return true;
+}
+
+// Waits up to `leftNs` for the window system to have an event for the game; whether one came.
+bool WindowSystemSpoke(std::int64_t leftNs) {
+  constexpr std::int64_t kNsPerMs = 1'000'000;
+  return SDL_WaitEventTimeout(nullptr, static_cast<int>((leftNs + kNsPerMs - 1) / kNsPerMs)) == 1;
 }
 
 }  // namespace
@@ -142,6 +149,18 @@ void Screen::AskPointer() {
   SDL_PushEvent(&motion);
 }
 
+void Screen::SetSeen(bool seen) {
+  if (seen == seen_) return;
+  seen_ = seen;
+  if (seen) ForgetShown();
+  if (!taken_ || !WindowCoversDesktop()) return;
+  if (seen) {
+    FullScreenBackInView(window_);
+  } else {
+    FullScreenOutOfView(window_);
+  }
+}
+
 bool Screen::Covers(Point position, Point size) const {
   if (!WindowCoversDesktop()) return true;  // what holds the window covers the screen
   SDL_Rect bounds;
@@ -221,11 +240,16 @@ void Screen::WaitForRefresh(bool presented) {
   // Renderers may say they wait for the display and not do it (SDL's software renderer
   // does so): a present that waited returns about one period after the one before.
   const bool waited = presented && output_ != nullptr && output_->WaitsForDisplay() && due - now < periodNs_ / 4;
-  if (!waited && now >= lastRefreshNs_ && now < due) {
+  if (waited || now < lastRefreshNs_ || now >= due) {
+    lastRefreshNs_ = now;
+  } else if (seen_) {
     clock_.WaitUntilNs(due);
     lastRefreshNs_ = due;
   } else {
-    lastRefreshNs_ = now;
+    // Unseen, the wait ends early when the window system has news (the window is back), so
+    // that the frame shows as soon as it can.
+    clock_.WaitUntilNsOr(due, WindowSystemSpoke);
+    lastRefreshNs_ = std::min(clock_.NowNs(), due);
   }
 }
 

@@ -38,11 +38,10 @@ class Screen {
 
   // Whether the window shows on the screen. Unseen (hidden, minimised, on another workspace),
   // a present converts, uploads and shows nothing, and only keeps the loop's pace, slower than
-  // the display's (20 a second); seen again, the next present shows its frame whole.
-  void SetSeen(bool seen) {
-    if (seen && !seen_) ForgetShown();
-    seen_ = seen;
-  }
+  // the display's (20 a second), until the window system has news; seen again, the next
+  // present shows its frame whole. Out of view and back, a window that covers the desktop
+  // stays full screen without SDL's waits (FullScreenOutOfView, WindowShow.h).
+  void SetSeen(bool seen);
   bool Seen() const { return seen_; }
   // Makes the window cover its display again, by leaving full screen and entering it anew
   // (a window manager that came after the window took the full-screen state off, or framed

@@ -38,6 +38,16 @@ bool WindowPlacement(SDL_Window* window, Point& position, Point& size);
 // nothing to do for a manager that held the window full screen all along.)
 bool MarkedFullScreen(SDL_Window* window);
 
+// The full-screen window went out of view, or came back into it. SDL's X11 driver, showing a
+// full-screen window again, asks the window manager for full screen anew and then waits up to
+// a tenth of a second for the window to change, which it does not, before it reports the
+// window shown: the frame cannot show meanwhile. So on X11 the window leaves SDL's full-screen
+// state while the window system has it unmapped, and once back asks the window manager for
+// full screen itself, without waiting. Elsewhere SDL's own way waits for nobody, and these do
+// nothing.
+void FullScreenOutOfView(SDL_Window* window);
+void FullScreenBackInView(SDL_Window* window);
+
 // From now on, an event says when a window manager starts on the window's desktop (one that
 // replaces another, or the first): WindowManagerArrived(event) is true for it. Where window
 // managers cannot come and go, no event ever does.

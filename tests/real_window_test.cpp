@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "display/FrameLayout.h"
 #include "display/Game.h"
 #include "linux/child_process.h"
 #include "display/SpriteSet.h"
@@ -89,6 +91,46 @@ bool Eventually(Holds holds, std::chrono::milliseconds limit = 5s) {
   return true;
 }
 
+// A screen dump as xwd writes it (a big-endian header, the window's name, its colours, then
+// the pixels of a true-colour screen, 16 or 32 bits each), reduced to RGB565 the way SDL
+// reduces a picture: each channel keeps its top bits.
+std::optional<Picture> FromXwd(const std::string& dump) {
+  const auto field = [&](int i) {
+    std::uint32_t value = 0;
+    for (int b = 0; b < 4; ++b) value = value << 8 | static_cast<std::uint8_t>(dump[static_cast<std::size_t>(4 * i + b)]);
+    return value;
+  };
+  constexpr int kFields = 25, kZPixmap = 2, kColourBytes = 12;
+  if (dump.size() < 4 * kFields || field(2) != kZPixmap) return std::nullopt;
+  const int w = static_cast<int>(field(4)), h = static_cast<int>(field(5));
+  const bool lsbFirst = field(7) == 0;
+  const std::uint32_t bits = field(11), pitch = field(12);
+  const std::uint32_t masks[3] = {field(14), field(15), field(16)};
+  const std::size_t start = field(0) + static_cast<std::size_t>(field(19)) * kColourBytes;
+  if ((bits != 16 && bits != 32) || masks[0] == 0 || masks[1] == 0 || masks[2] == 0 || dump.size() < start + static_cast<std::size_t>(pitch) * h) return std::nullopt;
+  std::vector<std::uint16_t> pixels(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const char* row = dump.data() + start + static_cast<std::size_t>(y) * pitch;
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t value = 0;
+      const int bytes = static_cast<int>(bits / 8);
+      for (int b = 0; b < bytes; ++b) {
+        const auto byte = static_cast<std::uint8_t>(row[x * bytes + (lsbFirst ? bytes - 1 - b : b)]);
+        value = value << 8 | byte;
+      }
+      std::uint32_t channels[3];
+      for (int c = 0; c < 3; ++c) {
+        const std::uint32_t v = (value & masks[c]) >> std::countr_zero(masks[c]);
+        const int width = std::popcount(masks[c]);
+        channels[c] = width <= 8 ? v << (8 - width) : v >> (width - 8);
+      }
+      pixels[static_cast<std::size_t>(y) * w + x] =
+          static_cast<std::uint16_t>((channels[0] >> 3) << 11 | (channels[1] >> 2) << 5 | channels[2] >> 3);
+    }
+  }
+  return Picture(w, h, std::move(pixels));
+}
+
 // An Xvfb of its own with a plain black root, and the tools that drive and read it.
 class XServer {
  public:
@@ -135,6 +177,21 @@ class XServer {
     } catch (const std::exception&) {
       return std::nullopt;
     }
+  }
+  // The whole screen as the X server holds it, or with `window` the part of the screen that
+  // window covers, read straight from the server's dump (xwd) and reduced to RGB565: several
+  // times faster than Capture, for a test that watches what shows from one moment to the
+  // next. Nothing when the window is not viewable: the server gives no pixels of it then.
+  std::optional<Picture> Grab(const std::string& window = {}) const {
+    const std::string line = "DISPLAY=" + display_ + " timeout 10 xwd -silent " +
+                             (window.empty() ? std::string("-root") : "-id " + window) + " 2>/dev/null";
+    std::string dump;
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) dump.append(buffer, got);
+    if (::pclose(pipe) != 0) return std::nullopt;
+    return FromXwd(dump);
   }
   // Keeps the screen, or the part of it from `corner` on of the given size, as a PNG file
   // in the frames folder.
@@ -1128,6 +1185,177 @@ INSTANTIATE_TEST_SUITE_P(Rows, DesktopTest, ::testing::ValuesIn(DesktopCases()),
                          [](const ::testing::TestParamInfo<Desktop>& param) {
                            return std::string(param.param.windowManager) + "_" + param.param.row.name;
                          });
+
+// ---- Back from a minimise ------------------------------------------------------------------------
+
+// What a capture of the screen shows while the game's window is viewable.
+enum class Look {
+  kUndrawn,  // nothing of the game's frame: a window that its program has not drawn into yet
+             // shows what the X server leaves there (SDL's windows have no background of their
+             // own), the desktop that was there or black
+  kWhole,    // the game's whole frame
+  kOther,    // anything else: a part of the frame, a black one, another picture
+};
+
+// Minimised and restored again and again, for spans short and long (the game goes on at its
+// unseen pace meanwhile), the game's window shows its whole current frame from the moment it
+// is back. Captured as fast as the X server gives the window's pixels (xwd, about one capture
+// every 20 ms here, the game presenting every 16.7 ms), from the moment the window is viewable
+// again: each capture shows either the whole frame or, for a moment before the game's first
+// present, nothing of the frame (an X window without a compositor holds no pixels while
+// unmapped, and shows none of its own until its program draws once it is back, which takes the
+// window system's word to the game and one present).
+class DesktopReturnTest : public DesktopTest {
+ protected:
+  // The held rifle, and the pointer in the still zone, where the crosshair stays put: the
+  // frame changes only when the deer comes.
+  static constexpr Point kRifle = {330, 280};
+  static constexpr Point kStillPointer = {560, 430};
+  // How long a window back in view may show nothing of its own. The news of its return
+  // reaching the game and one present take a few milliseconds: the first capture in view at
+  // most is undrawn. Room is left for a busy machine, but not for a wait of SDL's for a window
+  // manager (a tenth of a second, which with the unseen pace left the window undrawn for 125
+  // to 170 ms).
+  static constexpr auto kUndrawnAtMost = 100ms;
+
+  // The game's whole frame: the landscape everywhere but where the sprites stand, the held
+  // rifle, and the deer once it has come. Undrawn: hardly a pixel of the landscape (a desktop's
+  // own picture may share a few of its colours).
+  Look LookOf(const Picture& s, bool deerCome) {
+    if (s.width() != kFrameWidth || s.height() != kFrameHeight) return Look::kOther;
+    const Picture& landscape = Sprite("Fond.bmp");
+    const Picture& rifle = Sprite("Fusil.bmp");
+    const Picture& deer = Sprite("Cerf.bmp");
+    const Point deerAt = kAnimalPlaces[kDeer];
+    constexpr int kCrosshairReach = 60;  // the crosshair about the muzzle, swayed
+    const auto inside = [](int x, int y, int left, int top, int w, int h) {
+      return x >= left && y >= top && x < left + w && y < top + h;
+    };
+    int compared = 0, shown = 0;
+    for (int y = 0; y < kFrameHeight; ++y) {
+      for (int x = 0; x < kFrameWidth; ++x) {
+        if (inside(x, y, kRifle.x - kCrosshairReach, kRifle.y - kCrosshairReach, rifle.width() + 2 * kCrosshairReach,
+                   rifle.height() + 2 * kCrosshairReach) ||
+            inside(x, y, deerAt.x, deerAt.y, deer.width(), deer.height()) ||
+            inside(x, y, kTextLeft, kTextTop, kTextWidth, kTextHeight) || y >= layout::kCartridgeRowY) {
+          continue;
+        }
+        ++compared;
+        shown += Near(s.At(x, y), landscape.At(x, y)) ? 1 : 0;
+      }
+    }
+    if (shown < compared / 50) return Look::kUndrawn;
+    const bool whole = shown == compared && ShownFraction(s, rifle, kRifle.x, kRifle.y) > 0.99 &&
+                       (!deerCome || Shows(s, deer, deerAt.x, deerAt.y));
+    return whole ? Look::kWhole : Look::kOther;
+  }
+};
+
+TEST_P(DesktopReturnTest, EachRestoreShowsTheWholeFrameFirst) {
+  const Desktop& d = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartServer(kFrameWidth, kFrameHeight, 16));
+  test::ScratchFolder home;
+  WindowManager manager(*x_, d.windowManager, false, home.path());
+  ASSERT_TRUE(manager.Ready()) << d.windowManager << " did not start";
+  const auto started = std::chrono::steady_clock::now();
+  StartProgram(d.row.program);
+  ASSERT_TRUE(FrameBackWhole(kFrameWidth, kFrameHeight, true, 10s)) << "no first frame; stderr: " << ReadFile(scratch_.path() / "err.txt");
+  const std::string id = GameWindowId();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(FullScreenWithFocus(id)) << "state: " << WindowState(id);
+  ASSERT_TRUE(x_->MoveMouse(kRifle.x, kRifle.y));
+  ASSERT_TRUE(x_->Click(3));
+  ASSERT_TRUE(RifleAt(kRifle.x, kRifle.y)) << "the rifle is not held";
+  ASSERT_TRUE(x_->MoveMouse(kStillPointer.x, kStillPointer.y));
+
+  // How long each minimise lasts once the window is out of view. The first, the longest, goes
+  // on until after the deer came (10 s after the start), so that a frame from before it, shown
+  // again, is seen stale.
+  const std::chrono::milliseconds spans[] = {3000ms, 0ms, 500ms, 2000ms, 100ms, 1200ms};
+  constexpr auto kDeerCome = 11s;
+  for (std::size_t n = 0; n < std::size(spans); ++n) {
+    SCOPED_TRACE("restore " + std::to_string(n + 1));
+    ASSERT_TRUE(x_->Run("xdotool windowminimize " + id));
+    ASSERT_TRUE(GoneFromView(id)) << "the window was not minimised";
+    const auto gone = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(std::max(gone + spans[n], n == 0 ? started + kDeerCome : gone));
+    const auto away = std::chrono::steady_clock::now() - gone;
+    const bool deerCome = std::chrono::steady_clock::now() > started + kDeerCome;
+
+    // Captured for a second from the moment the window is back: the server gives the window's
+    // pixels only while it is viewable (a window manager may map the window and its frame one
+    // after the other, with a pause between). Each capture is judged once all are taken, so
+    // that they follow each other as closely as the server allows.
+    Child restore({"wmctrl", "-i", "-a", id}, {}, {x_->DisplayVariable()}, "/dev/null", "/dev/null");
+    const auto asked = std::chrono::steady_clock::now();
+    // Each capture's time is the middle of the time it took, and the time in view is counted
+    // from the first capture that found the window viewable.
+    struct Capture {
+      std::chrono::steady_clock::time_point at;
+      std::chrono::steady_clock::time_point inViewSince;
+      Picture screen;
+    };
+    std::vector<Capture> captures;
+    std::optional<std::chrono::steady_clock::time_point> inViewSince;
+    for (auto until = asked + 5s; std::chrono::steady_clock::now() < until;) {
+      const auto before = std::chrono::steady_clock::now();
+      std::optional<Picture> screen = x_->Grab(id);
+      const auto at = before + (std::chrono::steady_clock::now() - before) / 2;
+      if (!screen) {
+        inViewSince.reset();
+        continue;
+      }
+      if (!inViewSince) inViewSince = at;
+      if (captures.empty()) until = at + 1s;
+      captures.push_back({at, *inViewSince, std::move(*screen)});
+    }
+    EXPECT_EQ(restore.Wait(5s), std::optional<int>(0));
+    ASSERT_FALSE(captures.empty()) << "the window did not come back";
+    // In each stretch of time in view: undrawn captures, briefly, then whole ones only.
+    const auto ms = [](auto span) { return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(span).count()); };
+    std::string looks;
+    std::optional<std::size_t> firstWhole, wrong;
+    for (std::size_t i = 0; i < captures.size(); ++i) {
+      const Capture& c = captures[i];
+      const Look look = LookOf(c.screen, deerCome);
+      const bool newStretch = i > 0 && c.inViewSince != captures[i - 1].inViewSince;
+      const bool wholeInStretch = firstWhole && captures[*firstWhole].inViewSince == c.inViewSince;
+      looks += std::string(newStretch ? "|" : "") + (look == Look::kUndrawn ? 'u' : look == Look::kWhole ? 'W' : 'x');
+      if (look == Look::kWhole && !wholeInStretch) firstWhole = i;
+      const bool undrawnTooLong = look == Look::kUndrawn && (wholeInStretch || c.at - c.inViewSince > kUndrawnAtMost);
+      if (!wrong && (look == Look::kOther || undrawnTooLong)) wrong = i;
+    }
+    const auto first = captures.front().at, last = captures.back().at;
+    std::printf("%s restore %zu after %lld ms away: in view %lld ms after asking; %zu captures in %lld ms (%.1f ms "
+                "apart); whole %lld ms after it came into view: %s\n",
+                d.windowManager, n + 1, ms(away), ms(captures.front().inViewSince - asked), captures.size(),
+                ms(last - first),
+                captures.size() > 1 ? static_cast<double>(ms(last - first)) / static_cast<double>(captures.size() - 1) : 0.0,
+                firstWhole ? ms(captures[*firstWhole].at - captures[*firstWhole].inViewSince) : -1LL, looks.c_str());
+    EXPECT_TRUE(firstWhole) << "the whole frame never showed";
+    if (wrong) {
+      const Picture& bad = captures[*wrong].screen;
+      const std::filesystem::path file = kFramesFolder / ("return-" + std::string(d.windowManager) + "-" + std::to_string(n + 1) + ".bmp");
+      std::error_code ignored;
+      std::filesystem::create_directories(kFramesFolder, ignored);
+      test::WriteBmp(file, bad.width(), bad.height(), [&](int x, int y) {
+        const std::uint16_t p = bad.At(x, y);
+        return test::Rgb((p >> 11) << 3, ((p >> 5) & 0x3F) << 2, (p & 0x1F) << 3);
+      });
+      ADD_FAILURE() << "capture " << *wrong + 1 << ", " << ms(captures[*wrong].at - captures[*wrong].inViewSince)
+                    << " ms after the window came into view, is not the whole frame (kept in " << file.string() << ")";
+    }
+  }
+  EXPECT_TRUE(FullScreenWithFocus(id)) << "state: " << WindowState(id);
+  ASSERT_TRUE(x_->Key("Escape"));
+  EXPECT_EQ(game_->Wait(5s), std::optional<int>(kExitSuccess)) << "Escape did not end the game";
+  EXPECT_EQ(ReadFile(scratch_.path() / "err.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DesktopReturnTest,
+                         ::testing::Values(Desktop{"openbox", {"MinimisedAgainAndAgain", "Zazivuduzevi", Away::kMinimise}},
+                                           Desktop{"metacity", {"MinimisedAgainAndAgain", "Zazivuduzevi", Away::kMinimise}}),
+                         [](const ::testing::TestParamInfo<Desktop>& param) { return std::string(param.param.windowManager); });
 
 // ---- Under Wayland ----------------------------------------------------------------------------------
 

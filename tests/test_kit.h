@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bmp_files.h"
@@ -101,6 +102,8 @@ class Picture {
  public:
   // Loads a BMP file.
   explicit Picture(const std::filesystem::path& file);
+  // Holds `pixels`, RGB565, row by row.
+  Picture(int w, int h, std::vector<std::uint16_t> pixels) : w_(w), h_(h), pixels_(std::move(pixels)) {}
   int width() const { return w_; }
   int height() const { return h_; }
   std::uint16_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y * w_ + x)]; }

@@ -14,4 +14,11 @@ void SteadyClock::WaitUntilNs(std::int64_t deadlineNs) {
   }
 }
 
+// What `came` waits for ends the wait; each of its waits is bounded by the time left.
+void SteadyClock::WaitUntilNsOr(std::int64_t deadlineNs, bool (*came)(std::int64_t leftNs)) {
+  for (std::int64_t left = deadlineNs - NowNs(); left > 0; left = deadlineNs - NowNs()) {
+    if (came(left)) return;
+  }
+}
+
 }  // namespace pelmora

@@ -205,6 +205,35 @@ bool MarkedFullScreen(SDL_Window* window) {
   return Holds(Ids(display, xWindow, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM), fullScreen);
 }
 
+// Leaving SDL's full-screen state while the window is unmapped asks no window manager: SDL
+// only sets the window's state property, as a program does before it maps a window.
+void FullScreenOutOfView(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  if (!x11) return;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(x11->display, x11->window, &attributes) == 0 || attributes.map_state != IsUnmapped) return;
+  SDL_SetWindowFullscreen(window, 0);
+}
+
+// The request SDL sends, without its wait. (Leaving SDL's state may have set the window's state
+// property without full screen, which some window managers take.)
+void FullScreenBackInView(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  if (!x11 || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  const auto [display, xWindow] = *x11;
+  constexpr long kAdd = 1, kSourceApplication = 1;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = xWindow;
+  request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = kAdd;
+  request.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+  request.xclient.data.l[3] = kSourceApplication;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+  XFlush(display);
+}
+
 // A window manager announces itself with this property of the root window, which it sets as
 // it starts. The root's property changes reach the game as SDL's window-system events.
 void WatchForWindowManagers(SDL_Window* window) {

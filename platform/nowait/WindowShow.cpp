@@ -19,6 +19,9 @@ bool WindowPlacement(SDL_Window* /*window*/, Point& /*position*/, Point& /*size*
 
 bool MarkedFullScreen(SDL_Window* /*window*/) { return true; }
 
+void FullScreenOutOfView(SDL_Window* /*window*/) {}
+void FullScreenBackInView(SDL_Window* /*window*/) {}
+
 // Windows' own shell manages its windows, and does not come and go; a page has none.
 void WatchForWindowManagers(SDL_Window* /*window*/) {}
 bool WindowManagerArrived(const SDL_Event& /*event*/) { return false; }

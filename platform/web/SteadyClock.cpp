@@ -5,5 +5,6 @@
 namespace pelmora {
 
 void SteadyClock::WaitUntilNs(std::int64_t /*deadlineNs*/) {}
+void SteadyClock::WaitUntilNsOr(std::int64_t /*deadlineNs*/, bool (* /*came*/)(std::int64_t leftNs)) {}
 
 }  // namespace pelmora
