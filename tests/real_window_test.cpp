@@ -963,9 +963,12 @@ struct Desktop {
 };
 void PrintTo(const Desktop& d, std::ostream* os) { *os << d.windowManager << "_" << d.row.name; }
 
+// The window managers the game is played under on a desktop.
+constexpr const char* kWindowManagers[] = {"openbox", "metacity", "fluxbox"};
+
 std::vector<Desktop> DesktopCases() {
   std::vector<Desktop> cases;
-  for (const char* manager : {"openbox", "metacity", "fluxbox"}) {
+  for (const char* manager : kWindowManagers) {
     for (const DesktopRow& row : kDesktopRows) cases.push_back({manager, row});
   }
   return cases;
@@ -1352,9 +1355,13 @@ TEST_P(DesktopReturnTest, EachRestoreShowsTheWholeFrameFirst) {
   EXPECT_EQ(ReadFile(scratch_.path() / "err.txt"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DesktopReturnTest,
-                         ::testing::Values(Desktop{"openbox", {"MinimisedAgainAndAgain", "Zazivuduzevi", Away::kMinimise}},
-                                           Desktop{"metacity", {"MinimisedAgainAndAgain", "Zazivuduzevi", Away::kMinimise}}),
+std::vector<Desktop> ReturnCases() {
+  std::vector<Desktop> cases;
+  for (const char* manager : kWindowManagers) cases.push_back({manager, {"MinimisedAgainAndAgain", "Zazivuduzevi", Away::kMinimise}});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DesktopReturnTest, ::testing::ValuesIn(ReturnCases()),
                          [](const ::testing::TestParamInfo<Desktop>& param) { return std::string(param.param.windowManager); });
 
 // ---- Under Wayland ----------------------------------------------------------------------------------
