@@ -239,7 +239,13 @@ void GameWindow::Dispatch(const SDL_Event& event) {
       if (WindowManagerArrived(event)) presence_->Change(WindowChange::kWindowManagerArrived);
       if (WindowPlacedAnew(window_, event)) presence_->Change(WindowChange::kPlaced);
       break;
+    // What the renderer's target textures held is gone (Direct3D 9 resets its device when the
+    // window is restored or resized), the renderer and its other textures are not: the next
+    // present shows the whole frame again. Making the output anew would cost up to a second
+    // (under Wine) of a window that shows nothing.
     case SDL_RENDER_TARGETS_RESET:
+      screen_->ShowAgain();
+      break;
     case SDL_RENDER_DEVICE_RESET:
       screen_->MarkLost();
       break;

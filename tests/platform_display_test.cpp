@@ -429,8 +429,8 @@ TEST(Display, ALostDeviceFailsPresentsUntilThePrimaryIsRestored) {
   DisplayRig rig;
   ASSERT_EQ(rig.PresentFilled(kGreen), DD_OK);
 
-  for (Uint32 reset : {Uint32{SDL_RENDER_DEVICE_RESET}, Uint32{SDL_RENDER_TARGETS_RESET}}) {
-    PushType(reset);
+  for (int twice = 0; twice < 2; ++twice) {
+    PushType(SDL_RENDER_DEVICE_RESET);
     rig.window.DoEvents();
     EXPECT_EQ(rig.PresentFilled(kBlue), DDERR_SURFACELOST);
     EXPECT_EQ(rig.PresentFilled(kBlue), DDERR_SURFACELOST);  // stays lost until restored
@@ -446,6 +446,25 @@ TEST(Display, ALostDeviceFailsPresentsUntilThePrimaryIsRestored) {
   }
   EXPECT_EQ(rig.primary->Restore(), DD_OK);  // restoring what is not lost is harmless
   EXPECT_EQ(rig.PresentFilled(kRedColour), DD_OK);
+}
+
+// A reset of the renderer's targets loses nothing but what they held: presents go on, and the
+// next one shows the whole frame again, even one identical to what was on screen.
+TEST(Display, AResetOfTheTargetsShowsTheFrameAgainAndLosesNothing) {
+  DisplayRig rig;
+  rig.back->SetDiscardOnPresent(true);  // as the game's: a whole frame like the one shown is found unchanged
+  const dd::Screen& screen = rig.window.screen();
+  ASSERT_EQ(rig.PresentFilled(kGreen), DD_OK);
+  const std::uint64_t shown = screen.counts().shown;
+  ASSERT_EQ(rig.PresentFilled(kGreen), DD_OK);
+  ASSERT_EQ(screen.counts().shown, shown);  // identical: not shown again
+
+  PushType(SDL_RENDER_TARGETS_RESET);
+  rig.window.DoEvents();
+  EXPECT_FALSE(screen.Lost());
+  EXPECT_EQ(rig.PresentFilled(kGreen), DD_OK);
+  EXPECT_EQ(screen.counts().shown, shown + 1) << "the frame was not shown again";
+  EXPECT_EQ(rig.window.ReadPixel(10, 10), kGreen);
 }
 
 TEST(Display, PresentingScalesAndClipsToTheScreen) {
