@@ -491,6 +491,10 @@ class SteppingClock final : public Clock {
   std::uint64_t NowMs() override { return static_cast<std::uint64_t>(nowNs_ / 1'000'000); }
   std::int64_t NowNs() override { return nowNs_; }
   void WaitUntilNs(std::int64_t deadlineNs) override { nowNs_ = std::max(nowNs_, deadlineNs); }
+  // What the wait is for is asked once, without waiting: if it came, no time passes.
+  void WaitUntilNsOr(std::int64_t deadlineNs, bool (*came)(std::int64_t leftNs)) override {
+    if (!came(0)) WaitUntilNs(deadlineNs);
+  }
   void Work(std::int64_t ns) { nowNs_ += ns; }
 
  private:
@@ -533,6 +537,29 @@ TEST(Pacing, EveryPresentReturnsAtTheDisplaysNextRefresh) {
     EXPECT_EQ(clock.NowNs() - start, step.returnsAfterNs);
     EXPECT_EQ(rig.window.screen().counts().shown - shownBefore, step.shown ? 1u : 0u);
   }
+}
+
+// Unseen, a present returns at a slow pace (20 a second), or at once when the window system has
+// news: a window back in view shows its frame without waiting for the pace.
+TEST(Pacing, UnseenAPresentReturnsAtTheSlowPaceOrOnTheWindowSystemsNews) {
+  SteppingClock clock;
+  DisplayRig rig(&clock);
+  rig.window.Show();
+  ASSERT_EQ(rig.PresentFilled(kGreen), DD_OK);
+  rig.window.DoEvents();  // the window's first look at its state
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, rig.window.sdlWindow());
+  rig.window.DoEvents();
+  ASSERT_FALSE(rig.window.screen().Seen());
+
+  std::int64_t start = clock.NowNs();
+  ASSERT_EQ(rig.PresentFilled(kGreen), DD_OK);
+  EXPECT_EQ(clock.NowNs() - start, 50'000'000) << "no news: not the slow pace";
+  start = clock.NowNs();
+  PushWindowEvent(SDL_WINDOWEVENT_RESTORED, rig.window.sdlWindow());  // not yet handled
+  ASSERT_EQ(rig.PresentFilled(kGreen), DD_OK);
+  EXPECT_EQ(clock.NowNs() - start, 0) << "the present waited though the window system had news";
+  rig.window.DoEvents();
+  EXPECT_TRUE(rig.window.screen().Seen());
 }
 
 TEST(Scaling, SharpOnlyAtTwiceTheFrameOrMoreNotWholeAndOnAGraphicsProcessor) {
