@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <vector>
 
 namespace pelmora {
 namespace {
@@ -165,24 +164,28 @@ bool WindowPlacement(SDL_Window* window, Point& position, Point& size) {
 
 namespace {
 
-// The values of a window's property of atoms or windows; none if it has none, or went away.
-std::vector<XID> Ids(Display* display, Window window, Atom property, Atom type) {
+// The values of a window's property of atoms or windows, read in place (none if it has none,
+// or the window went away): whether `id` is among them, and the value when there is one only.
+struct Ids {
+  bool holds = false;
+  XID only = None;
+};
+Ids ReadIds(Display* display, Window window, Atom property, Atom type, XID id = None) {
   Atom actualType = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  std::vector<XID> ids;
+  Ids ids;
   if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &count, &after,
                          &data) == Success &&
-      actualType == type && format == 32 && data != nullptr) {
+      actualType == type && format == 32 && data != nullptr && count > 0) {
     const auto* values = reinterpret_cast<const unsigned long*>(data);  // format 32 comes as longs
-    ids.assign(values, values + count);
+    ids.holds = std::find(values, values + count, id) != values + count;
+    ids.only = count == 1 ? values[0] : None;
   }
   if (data != nullptr) XFree(data);
   return ids;
 }
-
-bool Holds(const std::vector<XID>& ids, XID id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 }  // namespace
 
@@ -199,10 +202,10 @@ bool MarkedFullScreen(SDL_Window* window) {
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
   if (check == None || fullScreen == None) return true;
-  const std::vector<XID> named = Ids(display, root, check, XA_WINDOW);
-  if (named.size() != 1 || Ids(display, named[0], check, XA_WINDOW) != named) return true;
-  if (!Holds(Ids(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM), fullScreen)) return true;
-  return Holds(Ids(display, xWindow, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM), fullScreen);
+  const Window named = ReadIds(display, root, check, XA_WINDOW).only;
+  if (named == None || ReadIds(display, named, check, XA_WINDOW).only != named) return true;
+  if (!ReadIds(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, fullScreen).holds) return true;
+  return ReadIds(display, xWindow, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, fullScreen).holds;
 }
 
 // Leaving SDL's full-screen state while the window is unmapped asks no window manager: SDL
