@@ -925,7 +925,8 @@ enum class Away {
   kMinimise,       // the window manager's iconify, then activated again
   kWorkspace,      // another workspace, and back
   kOtherWindow,    // another window activated, and the game again
-  kLateWm,         // the game starts on a bare desktop, and a window manager after it
+  kLateWm,         // the game starts on a bare desktop, a window manager after it, which then
+                   // takes the full-screen state off
   kReplaceWm,      // another window manager replaces the first while the game runs
   kFoundInList,    // minimised, then found again in the window manager's list by name
   kFrozenAtStart,  // the sound server frozen before the game starts
@@ -1007,16 +1008,33 @@ class DesktopTest : public RealWindowTest, public ::testing::WithParamInterface<
     return false;
   }
   // The frame, scaled to the screen's height or width with black bars where the shapes
-  // differ, shows the landscape (and the title, until the first press) whole.
+  // differ, shows the landscape (and the title, until the first press) whole: to its top and
+  // bottom rows, which a title bar, or a frame pushed down by one, would hide.
   std::optional<Picture> FrameBackWhole(int width, int height, bool title, std::chrono::milliseconds limit = 5s) {
     const double scale = std::min(static_cast<double>(width) / kFrameWidth, static_cast<double>(height) / kFrameHeight);
     const Point origin = {static_cast<int>((width - kFrameWidth * scale) / 2),
                           static_cast<int>((height - kFrameHeight * scale) / 2)};
+    // The landscape's part of rows [top, bottom) from column `left` on that the screen shows.
+    const auto landscapeRows = [&](const Picture& s, int top, int bottom, int left) {
+      const Picture& landscape = Sprite("Fond.bmp");
+      int same = 0;
+      for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < kFrameWidth; ++x) {
+          const int sx = origin.x + static_cast<int>((x + 0.5) * scale), sy = origin.y + static_cast<int>((y + 0.5) * scale);
+          same += sx < s.width() && sy < s.height() && Near(s.At(sx, sy), landscape.At(x, y)) ? 1 : 0;
+        }
+      }
+      return static_cast<double>(same) / ((bottom - top) * (kFrameWidth - left));
+    };
+    // A title bar's height of rows at the top, and at the bottom beside the cartridges.
+    constexpr int kBand = 20, kRightOfCartridges = 100;
     return CaptureWhen(
         [&](const Picture& s) {
           return s.width() == width && s.height() == height &&
                  (!title || ShownFraction(s, Sprite("Titre.bmp"), 250, 250, scale, origin) > 0.95) &&
                  ShownFraction(s, Sprite("Fond.bmp"), 0, 0, scale, origin) > 0.5 &&
+                 landscapeRows(s, 0, kBand, 0) > 0.97 &&
+                 landscapeRows(s, kFrameHeight - kBand, kFrameHeight, kRightOfCartridges) > 0.97 &&
                  CountNotBlack(s, 0, 0, width, origin.y) == 0 && CountNotBlack(s, 0, 0, origin.x, height) == 0;
         },
         limit);
@@ -1142,6 +1160,11 @@ TEST_P(DesktopTest, GoesOnUnseenComesBackWholeAndEndsOnEscape) {
       break;
     }
     case Away::kLateWm:
+      // The window manager takes the full-screen state off, as its key for it would: the window
+      // then stands as that manager frames it (unframed, as a window made before it came asks
+      // too), and takes full screen back.
+      ASSERT_TRUE(x_->Run("wmctrl -i -r " + id + " -b remove,fullscreen"));
+      break;
     case Away::kFrozenAtStart:
       break;
     case Away::kFrozenAtExit:
