@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 namespace pelmora {
@@ -66,6 +67,18 @@ bool IsRace(const XErrorEvent& error) {
 int SurviveRaces(Display* display, XErrorEvent* error) {
   if (IsRace(*error)) return 0;
   return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+
+// A request about the window to whichever window manager runs: the root window's client
+// message that window managers listen for (nobody gets it when none runs).
+void AskWindowManager(Display* display, Window xWindow, const char* message, std::initializer_list<long> data) {
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = xWindow;
+  request.xclient.message_type = XInternAtom(display, message, False);
+  request.xclient.format = 32;
+  std::copy(data.begin(), data.end(), request.xclient.data.l);
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
 }
 
 // With no window manager nothing else gives the window the keyboard: it takes it, as SDL would.
@@ -133,15 +146,8 @@ void AskForFocus(SDL_Window* window) {
   // The request a task bar or pager sends when the player picks a window: window managers
   // that keep applications from taking the focus (metacity) grant it, as they do to a pager.
   constexpr long kSourcePager = 2;
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = xWindow;
-  request.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-  request.xclient.format = 32;
-  request.xclient.data.l[0] = kSourcePager;
-  request.xclient.data.l[1] = CurrentTime;
   XRaiseWindow(display, xWindow);
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+  AskWindowManager(display, xWindow, "_NET_ACTIVE_WINDOW", {kSourcePager, CurrentTime});
   XSync(display, False);
   // A window manager gets the request; without one nobody does.
   if (!XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False))) FocusIfViewable(display, xWindow);
@@ -225,15 +231,8 @@ void FullScreenBackInView(SDL_Window* window) {
   if (!x11 || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
   const auto [display, xWindow] = *x11;
   constexpr long kAdd = 1, kSourceApplication = 1;
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = xWindow;
-  request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-  request.xclient.format = 32;
-  request.xclient.data.l[0] = kAdd;
-  request.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
-  request.xclient.data.l[3] = kSourceApplication;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+  const auto fullScreen = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+  AskWindowManager(display, xWindow, "_NET_WM_STATE", {kAdd, fullScreen, 0, kSourceApplication});
   XFlush(display);
 }
 
